@@ -1,0 +1,115 @@
+// The four operations, in their buffer form, against the C library and a reference reversal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "buffers.h"
+#include "mystr.h"
+#include "support/stdout_capture.h"
+
+char str1[buffer_size];
+char str2[buffer_size];
+
+namespace {
+
+const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
+
+// Strings that fit the shared buffers, and some far longer for the operations that take any string.
+const std::vector<std::string> words = {
+    "", "a", "ab", "abc", "abcd", "hello", "\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff", word29,
+};
+
+std::vector<std::string> free_strings()
+{
+    std::vector<std::string> strings = words;
+    for (size_t n : {31, 64, 1000, 4096 + 7, 65536})
+        strings.push_back(std::string(n, 'x') + "middle" + std::string(n / 3, 'y'));
+    return strings;
+}
+
+void set_buffer(char *buffer, const std::string &s)
+{
+    std::memset(buffer, '#', buffer_size);
+    std::memcpy(buffer, s.c_str(), s.size() + 1);
+}
+
+std::string reference_reverse(const std::string &s)
+{
+    std::string r;
+    for (size_t i = s.size(); i-- > 0;)
+        r += s[i];
+    return r;
+}
+
+} // namespace
+
+TEST(Mystrlen, CountsBytesLikeStrlenAndWritesTheTrace)
+{
+    StdoutCapture capture;
+    for (const auto &s : free_strings()) {
+        std::string copy = s;
+        EXPECT_EQ(mystrlen(copy.data()), static_cast<int>(std::strlen(s.c_str()))) << s.size();
+        EXPECT_EQ(capture.take(), "100mystl");
+    }
+}
+
+TEST(Mystrlen, WritesTheTraceOnEveryCall)
+{
+    StdoutCapture capture;
+    char empty[] = "";
+    mystrlen(empty);
+    mystrlen(empty);
+    EXPECT_EQ(capture.take(), "100mystl100mystl");
+}
+
+TEST(Mystrlen, StopsAtTheFirstNul)
+{
+    StdoutCapture capture;
+    char s[] = "ab\0cd";
+    EXPECT_EQ(mystrlen(s), 2);
+}
+
+TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingPastTheTerminator)
+{
+    for (const auto &s : words) {
+        set_buffer(str1, s);
+        char dest[buffer_size + 8], expected[buffer_size + 8];
+        std::memset(dest, '*', sizeof dest);
+        std::memset(expected, '*', sizeof expected);
+        std::strcpy(expected, str1);
+        mystrcpy(dest);
+        EXPECT_EQ(std::memcmp(dest, expected, sizeof dest), 0) << s;
+    }
+}
+
+TEST(Mystrcmp, TellsEqualFromNotEqualLikeStrcmp)
+{
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"", ""},          {"abc", "abc"}, {"abc", "abcd"},     {"abcd", "abc"}, {"abc", "abd"},
+        {"b", "a"},        {"", "a"},      {"a", ""},           {word29, word29},
+        {word29, "abcdefghijklmnopqrstuvwxyzABD"}, {"\xff", "\x7f"}, {"\x80", "\x80"},
+    };
+    for (const auto &[a, b] : pairs) {
+        set_buffer(str1, a);
+        set_buffer(str2, b);
+        EXPECT_EQ(mystrcmp(), std::strcmp(a.c_str(), b.c_str()) == 0 ? 0 : 1) << a << " / " << b;
+    }
+}
+
+TEST(Mystrcmp, IgnoresWhatFollowsTheTerminators)
+{
+    std::memcpy(str1, "abc\0XYZ", 8);
+    std::memcpy(str2, "abc\0QRS", 8);
+    EXPECT_EQ(mystrcmp(), 0);
+}
+
+TEST(Mystrrev, ReversesInPlaceAndLeavesTheTerminatorAndBeyond)
+{
+    for (const auto &s : free_strings()) {
+        std::string buffer = s + '\0' + "tail";
+        mystrrev(buffer.data());
+        EXPECT_EQ(buffer, reference_reverse(s) + '\0' + "tail") << s.size();
+    }
+}

@@ -1,0 +1,97 @@
+// strdemo as a process: the dialogue on standard output for each input, exit status 0, and
+// nothing on standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Dialogue {
+    std::string name;
+    std::string input;
+    std::string output;
+};
+
+std::string dialogue(const std::string &word1, const std::string &word2)
+{
+    std::string reversed(word1.rbegin(), word1.rend());
+    return "Enter 2 strings\n"
+           "100mystlLength of str1:" + std::to_string(word1.size()) + "\n"
+           "100mystlLength of strng2:" + std::to_string(word2.size()) + "\n"
+           "Copy of str3:" + word1 + "\n" +
+           (word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n") +
+           "Reverse:" + reversed + " " + word2 + "\n";
+}
+
+const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
+const std::string megabyte(1 << 20, 'm');
+
+const std::vector<Dialogue> dialogues = {
+    {"sample", "hello world\n",
+     "Enter 2 strings\n"
+     "100mystlLength of str1:5\n"
+     "100mystlLength of strng2:5\n"
+     "Copy of str3:hello\n"
+     "Strings are not equal\n"
+     "Reverse:olleh world\n"},
+    {"equal", "same same\n", dialogue("same", "same")},
+    {"differing_only_in_length", "ab abc\n", dialogue("ab", "abc")},
+    {"separate_lines", "hello\nworld\n", dialogue("hello", "world")},
+    {"crlf", "hello\r\nworld\r\n", dialogue("hello", "world")},
+    {"every_white_space", " \t\v\f\r\nhello \t\v\f\r\nworld", dialogue("hello", "world")},
+    {"no_input", "", dialogue("", "")},
+    {"white_space_only", " \t\n\v\f\r\n", dialogue("", "")},
+    {"one_word", "one\n", dialogue("one", "")},
+    {"later_words_unread", "a b c d\n", dialogue("a", "b")},
+    {"exactly_29_bytes", word29 + " " + word29 + "\n", dialogue(word29, word29)},
+    {"overlong_word_truncated", std::string(40, 'x') + " world\n", dialogue(std::string(29, 'x'), "world")},
+    {"overlong_second_word", "hello " + std::string(31, 'y') + "\n", dialogue("hello", std::string(29, 'y'))},
+    {"megabyte_words", megabyte + " " + megabyte + "\n", dialogue(std::string(29, 'm'), std::string(29, 'm'))},
+    {"any_byte_value", "\xc3\xa9t\xc3\xa9 \x01\x7f\x80\xff\n", dialogue("\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff")},
+    {"nul_ends_the_string", "ab\0cd ef\n"s, dialogue("ab", "ef")},
+};
+
+class StrdemoDialogue : public testing::TestWithParam<Dialogue> {};
+
+TEST_P(StrdemoDialogue, WritesTheDialogue)
+{
+    ProcessResult r = run_process({STRDEMO}, GetParam().input);
+    EXPECT_EQ(r.out, GetParam().output);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+void PrintTo(const Dialogue &d, std::ostream *os)
+{
+    *os << d.name;
+}
+
+std::string name_of(const testing::TestParamInfo<Dialogue> &param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, StrdemoDialogue, testing::ValuesIn(dialogues), name_of);
+
+TEST(Strdemo, ReportsAFailedWrite)
+{
+    ProcessResult r = run_process({STRDEMO}, "hello world\n", [] { redirect_stdout("/dev/full"); });
+    EXPECT_EQ(r.err, "strdemo: write error: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Strdemo, PromptsOnATerminalBeforeReading)
+{
+    Terminal terminal({STRDEMO});
+    ASSERT_TRUE(terminal.wait_for("Enter 2 strings\n", std::chrono::seconds(10))) << terminal.output();
+    terminal.type("hello world\n");
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output(), dialogues[0].output);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+[[noreturn]] void exec_in_child(const std::vector<std::string> &argv)
+{
+    signal(SIGPIPE, SIG_DFL);
+    std::vector<char *> args;
+    for (const auto &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+int wait_status(pid_t pid)
+{
+    int status;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            fail("waitpid");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Appends what fd has to out; false at end of file (EIO is how a pseudo-terminal says so).
+bool drain(int fd, std::string &out)
+{
+    char buf[65536];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    if (n < 0 && errno != EIO)
+        fail("read");
+    if (n <= 0)
+        return false;
+    out.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+} // namespace
+
+void redirect_stdout(const char *path)
+{
+    int fd = open(path, O_WRONLY);
+    if (fd < 0 || dup2(fd, 1) < 0)
+        _exit(126);
+}
+
+ProcessResult run_process(const std::vector<std::string> &argv, const std::string &input,
+                          const std::function<void()> &in_child)
+{
+    // A child that exits before reading all its input must not take the test down with it.
+    signal(SIGPIPE, SIG_IGN);
+
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+        fail("pipe2");
+    pid_t pid = fork();
+    if (pid < 0)
+        fail("fork");
+    if (pid == 0) {
+        if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0)
+            _exit(126);
+        if (in_child)
+            in_child();
+        exec_in_child(argv);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    ProcessResult result{};
+    size_t written = 0;
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+    if (input.empty()) {
+        close(in[1]);
+        fds[2].fd = -1;
+    }
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("poll");
+        }
+        for (int i = 0; i < 2; i++)
+            if (fds[i].revents && !drain(fds[i].fd, i == 0 ? result.out : result.err)) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        if (fds[2].revents) {
+            ssize_t n = write(in[1], input.data() + written, input.size() - written);
+            if (n > 0)
+                written += static_cast<size_t>(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+                close(in[1]);
+                fds[2].fd = -1;
+            }
+        }
+    }
+    if (fds[2].fd >= 0)
+        close(in[1]);
+    result.status = wait_status(pid);
+    return result;
+}
+
+Terminal::Terminal(const std::vector<std::string> &argv)
+{
+    termios raw{};
+    cfmakeraw(&raw);
+    start_ = std::chrono::steady_clock::now();
+    pid_ = forkpty(&master_, nullptr, &raw, nullptr);
+    if (pid_ < 0)
+        fail("forkpty");
+    if (pid_ == 0)
+        exec_in_child(argv);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+}
+
+Terminal::~Terminal()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        wait_status(pid_);
+    }
+    if (master_ >= 0)
+        close(master_);
+}
+
+bool Terminal::read_some(std::chrono::duration<double> timeout)
+{
+    pollfd fd{master_, POLLIN, 0};
+    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
+    int ready = poll(&fd, 1, ms < 0 ? 0 : ms);
+    if (ready < 0 && errno != EINTR)
+        fail("poll");
+    return ready > 0 && drain(master_, output_);
+}
+
+std::optional<std::chrono::duration<double>> Terminal::wait_for(const std::string &text,
+                                                                 std::chrono::duration<double> timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!output_.ends_with(text)) {
+        auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= left.zero() || !read_some(left))
+            return std::nullopt;
+    }
+    return std::chrono::steady_clock::now() - start_;
+}
+
+void Terminal::type(const std::string &text)
+{
+    if (write(master_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        fail("write");
+}
+
+int Terminal::finish()
+{
+    while (read_some(std::chrono::seconds(60))) {
+    }
+    int status = wait_status(pid_);
+    pid_ = -1;
+    return status;
+}

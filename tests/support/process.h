@@ -1,0 +1,55 @@
+// Runs the project's programs as their users meet them: as processes, with real standard input,
+// output, error and exit status, or on a pseudo-terminal.
+#ifndef STRKIT_TESTS_PROCESS_H
+#define STRKIT_TESTS_PROCESS_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int status; // the exit status, or 128 plus the number of the signal that ended the process
+};
+
+// Runs argv[0] with input on standard input, which is then closed. in_child, if given, runs in the
+// child just before exec, after standard input, output and error are in place.
+ProcessResult run_process(const std::vector<std::string> &argv, const std::string &input = "",
+                          const std::function<void()> &in_child = {});
+
+// For in_child: standard output becomes the file at path.
+void redirect_stdout(const char *path);
+
+// A program on a pseudo-terminal in raw mode: no echo and no output processing, so what it
+// writes arrives byte for byte. Standard input, output and error are all the terminal.
+class Terminal {
+public:
+    explicit Terminal(const std::vector<std::string> &argv);
+    ~Terminal();
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    // Reads until what has arrived ends with text; nullopt if the timeout comes first.
+    // Returns the time from the start of the program to the arrival.
+    std::optional<std::chrono::duration<double>> wait_for(const std::string &text,
+                                                           std::chrono::duration<double> timeout);
+    void type(const std::string &text);
+    // Reads to the end of the program's output and returns its exit status, as run_process does.
+    int finish();
+    const std::string &output() const { return output_; }
+
+private:
+    bool read_some(std::chrono::duration<double> timeout);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    std::string output_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+#endif

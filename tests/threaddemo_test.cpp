@@ -1,0 +1,59 @@
+// threaddemo as a process: two lines, the second about ten seconds after the first.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "support/process.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+const char *const expected = "Thread:1\npointer returned:25\n";
+
+TEST(Threaddemo, PrintsTheWorkersResult)
+{
+    ProcessResult r = run_process({THREADDEMO});
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Threaddemo, ShowsTheFirstLineAtOnceOnATerminal)
+{
+    Terminal terminal({THREADDEMO});
+    auto first = terminal.wait_for("Thread:1\n", seconds(5));
+    ASSERT_TRUE(first) << terminal.output();
+    EXPECT_LT(first->count(), 3.0);
+    auto second = terminal.wait_for("pointer returned:25\n", seconds(30));
+    ASSERT_TRUE(second) << terminal.output();
+    EXPECT_GE(second->count(), 9.5);
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output(), expected);
+}
+
+TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
+{
+    // The default thread stack is as large as the stack limit; make it larger than the whole
+    // address space allowed, so that pthread_create cannot map it.
+    auto limit_memory = [] {
+        rlimit stack{1L << 30, 1L << 30}, space{256L << 20, 256L << 20};
+        setrlimit(RLIMIT_STACK, &stack);
+        setrlimit(RLIMIT_AS, &space);
+    };
+    ProcessResult r = run_process({THREADDEMO}, "", limit_memory);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "threaddemo: cannot create worker thread: Resource temporarily unavailable\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Threaddemo, ReportsAFailedWrite)
+{
+    ProcessResult r = run_process({THREADDEMO}, "", [] { redirect_stdout("/dev/full"); });
+    EXPECT_EQ(r.err, "threaddemo: write error: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+} // namespace

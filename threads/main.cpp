@@ -1,0 +1,42 @@
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "flush_stdout.h"
+
+pthread_t th;
+int cnt; // the worker's cycles; only the worker touches it
+
+// The argument and the result carry integers, not addresses.
+extern "C" void *myfunc(void *arg)
+{
+    int n = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+    std::printf("Thread:%d\n", n);
+    do {
+        sleep(static_cast<unsigned>(n)); // a sleep cut short by a signal still counts
+        cnt++;
+    } while (cnt != 10);
+    return reinterpret_cast<void *>(std::intptr_t{25});
+}
+
+int main()
+{
+    int start = 1;
+    void *result;
+
+    int err = pthread_create(&th, nullptr, myfunc, reinterpret_cast<void *>(std::intptr_t{start}));
+    if (err != 0) {
+        std::fprintf(stderr, "threaddemo: cannot create worker thread: %s\n", std::strerror(err));
+        return 1;
+    }
+    err = pthread_join(th, &result);
+    if (err != 0) {
+        std::fprintf(stderr, "threaddemo: cannot join worker thread: %s\n", std::strerror(err));
+        return 1;
+    }
+    std::printf("pointer returned:%d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(result)));
+    return flush_stdout("threaddemo");
+}
