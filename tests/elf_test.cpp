@@ -1,36 +1,160 @@
-// What the linker and loader see in the built files, read with readelf.
+// What the linker and loader see in the built files, read with readelf and nm.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/process.h"
 
 namespace {
 
-std::string readelf(const std::string &options, const std::string &file)
+using Names = std::set<std::string>;
+
+std::string tool(const std::vector<std::string> &argv)
 {
-    ProcessResult r = run_process({READELF, "-W", options, file});
-    EXPECT_EQ(r.status, 0) << r.err;
+    ProcessResult r = run_process(argv);
+    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
     return r.out;
 }
 
-// The libraries recorded as needed, from the dynamic section.
-std::set<std::string> needed(const std::string &file)
+// The tags of the dynamic section, with their values.
+std::multimap<std::string, std::string> dynamic_section(const std::string &file)
 {
-    std::set<std::string> libraries;
-    std::string dynamic = readelf("-d", file);
-    std::regex entry(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
-    for (std::sregex_iterator it(dynamic.begin(), dynamic.end(), entry), end; it != end; ++it)
-        libraries.insert((*it)[1]);
+    std::multimap<std::string, std::string> tags;
+    std::string text = tool({READELF, "-W", "-d", file});
+    std::regex entry(R"(0x[0-9a-f]+ \((\w+)\)\s+(.*))");
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+        tags.emplace((*it)[1], (*it)[2]);
+    return tags;
+}
+
+Names needed(const std::string &file)
+{
+    Names libraries;
+    for (const auto &[tag, value] : dynamic_section(file))
+        if (tag == "NEEDED")
+            libraries.insert(std::regex_replace(value, std::regex(R"(^Shared library: \[(.*)\]$)"), "$1"));
     return libraries;
 }
 
-TEST(Programs, NeedOnlyTheCLibrary)
+struct Symbols {
+    Names defined;   // global or weak, defined here
+    Names undefined; // referred to, defined elsewhere
+    Names local;
+};
+
+// From nm's portable format, "name type value size", demangled and without symbol versions. The
+// linker's own _GLOBAL_OFFSET_TABLE_, which some compilers refer to in position-independent code,
+// is left out.
+Symbols symbols(const std::string &file, bool dynamic)
 {
-    for (const char *program : {STRDEMO, THREADDEMO})
-        EXPECT_EQ(needed(program), std::set<std::string>{"libc.so.6"}) << program;
+    std::vector<std::string> argv = {NM, "-P", "-C", file};
+    if (dynamic)
+        argv.insert(argv.begin() + 1, "-D");
+    std::istringstream lines(tool(argv));
+    Symbols s;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string name, type;
+        std::istringstream(line) >> name >> type;
+        if (type.size() != 1)
+            continue; // an archive member's heading
+        name = name.substr(0, name.find('@'));
+        char t = type[0];
+        if (name == "_GLOBAL_OFFSET_TABLE_")
+            continue;
+        if (t == 'U' || t == 'w' || t == 'v')
+            s.undefined.insert(name);
+        else if (std::isupper(static_cast<unsigned char>(t)))
+            s.defined.insert(name);
+        else
+            s.local.insert(name);
+    }
+    return s;
+}
+
+const Names operations = {"mystrcmp", "mystrcpy", "mystrlen", "mystrrev"};
+
+TEST(Library, IsNamedLibstrkitAndNeedsOnlyTheCLibrary)
+{
+    auto tags = dynamic_section(LIBSTRKIT);
+    ASSERT_EQ(tags.count("SONAME"), 1u);
+    EXPECT_EQ(tags.find("SONAME")->second, "Library soname: [libstrkit.so]");
+    EXPECT_EQ(needed(LIBSTRKIT), Names{"libc.so.6"});
+}
+
+TEST(Library, ExportsTheFourOperationsAndRefersToItsFourImports)
+{
+    Symbols dynamic = symbols(LIBSTRKIT, true);
+    EXPECT_EQ(dynamic.defined, operations);
+    EXPECT_EQ(dynamic.undefined, (Names{"printf", "str1", "str2", "strlen"}));
+    EXPECT_EQ(dynamic.local, Names{});
+
+    std::string table = tool({READELF, "-W", "--dyn-syms", LIBSTRKIT});
+    for (const auto &name : operations)
+        EXPECT_TRUE(std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
+            << name;
+}
+
+TEST(Library, KeepsXlLocal)
+{
+    EXPECT_EQ(symbols(LIBSTRKIT, false).local.count("xl"), 1u);
+}
+
+TEST(Library, HasNoInitialisationOrFinalisation)
+{
+    auto tags = dynamic_section(LIBSTRKIT);
+    for (const char *tag : {"INIT", "FINI", "INIT_ARRAY", "INIT_ARRAYSZ", "FINI_ARRAY", "FINI_ARRAYSZ",
+                            "PREINIT_ARRAY", "PREINIT_ARRAYSZ"})
+        EXPECT_EQ(tags.count(tag), 0u) << tag;
+}
+
+TEST(Library, ArchiveHoldsTheFourBufferFormModules)
+{
+    Symbols archive = symbols(LIBSTRKIT_A, false);
+    EXPECT_EQ(archive.defined, operations);
+    EXPECT_EQ(archive.undefined, (Names{"printf", "str1", "str2", "strlen"}));
+}
+
+TEST(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
+{
+    const struct {
+        const char *module;
+        Names refers_to;
+    } modules[] = {
+        {"mystrlen.o", {"printf"}},
+        {"mystrcpy.o", {"str1"}},
+        {"mystrcmp.o", {"str1", "str2"}},
+        {"mystrrev.o", {"strlen"}},
+        {"mystrrevtraced.o", {"str1", "printf", "strlen"}},
+    };
+    for (const auto &m : modules) {
+        std::string name = m.module;
+        Symbols s = symbols(std::string(MODULE_DIR) + "/" + name, false);
+        EXPECT_EQ(s.defined, Names{name.starts_with("mystrrev") ? "mystrrev" : name.substr(0, name.size() - 2)})
+            << name;
+        EXPECT_EQ(s.undefined, m.refers_to) << name;
+    }
+}
+
+TEST(Programs, NeedTheCLibraryAndStrdemoTheStringLibrary)
+{
+    EXPECT_EQ(needed(STRDEMO), (Names{"libc.so.6", "libstrkit.so"}));
+    for (const char *program : {STRDEMO_OBJECTS, STRDEMO_TRACED, THREADDEMO})
+        EXPECT_EQ(needed(program), Names{"libc.so.6"}) << program;
+}
+
+TEST(Programs, StrdemoExportsTheBuffersForTheLibrary)
+{
+    std::string table = tool({READELF, "-W", "--dyn-syms", STRDEMO});
+    for (const char *buffer : {"str1", "str2"})
+        EXPECT_TRUE(std::regex_search(table, std::regex(std::string(R"(\s30 OBJECT\s+GLOBAL\s+DEFAULT\s+\d+ )") +
+                                                        buffer + "\n")))
+            << buffer;
+    EXPECT_EQ(symbols(STRDEMO, true).undefined.count("mystrlen"), 1u);
 }
 
 } // namespace

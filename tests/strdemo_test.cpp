@@ -1,5 +1,6 @@
 // strdemo as a process: the dialogue on standard output for each input, exit status 0, and
-// nothing on standard error.
+// nothing on standard error. Built once for each build of strdemo: STRDEMO is its path, and
+// REVERSE_MARKER what its mystrrev writes (the traced form's marker, or nothing).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +26,7 @@ std::string dialogue(const std::string &word1, const std::string &word2)
            "100mystlLength of strng2:" + std::to_string(word2.size()) + "\n"
            "Copy of str3:" + word1 + "\n" +
            (word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n") +
-           "Reverse:" + reversed + " " + word2 + "\n";
+           REVERSE_MARKER "Reverse:" + reversed + " " + word2 + "\n";
 }
 
 const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
@@ -38,7 +39,7 @@ const std::vector<Dialogue> dialogues = {
      "100mystlLength of strng2:5\n"
      "Copy of str3:hello\n"
      "Strings are not equal\n"
-     "Reverse:olleh world\n"},
+     REVERSE_MARKER "Reverse:olleh world\n"},
     {"equal", "same same\n", dialogue("same", "same")},
     {"differing_only_in_length", "ab abc\n", dialogue("ab", "abc")},
     {"separate_lines", "hello\nworld\n", dialogue("hello", "world")},

@@ -1,0 +1,19 @@
+/* Uses strkit as an installed package's consumer does. */
+#include <stdio.h>
+
+#include <mystr.h>
+
+char str1[30] = "hello";
+char str2[30] = "world";
+
+int main(void)
+{
+    char copy[30];
+    int length = mystrlen(str1);
+
+    mystrcpy(copy);
+    int differ = mystrcmp();
+    mystrrev(str1);
+    printf(" %d %s %d %s\n", length, copy, differ, str1);
+    return 0;
+}
