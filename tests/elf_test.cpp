@@ -62,7 +62,8 @@ Symbols symbols(const std::string &file, bool dynamic)
         std::istringstream(line) >> name >> type;
         if (type.size() != 1)
             continue; // an archive member's heading
-        name = name.substr(0, name.find('@'));
+        if (auto at = name.find('@'); at != std::string::npos)
+            name.resize(at);
         char t = type[0];
         if (name == "_GLOBAL_OFFSET_TABLE_")
             continue;
@@ -78,7 +79,22 @@ Symbols symbols(const std::string &file, bool dynamic)
 
 const Names operations = {"mystrcmp", "mystrcpy", "mystrlen", "mystrrev"};
 
-TEST(Library, IsNamedLibstrkitAndNeedsOnlyTheCLibrary)
+// The tables below are those of plain builds: instrumented code also refers to its sanitizer.
+class Elf : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef STRKIT_SANITIZED
+        GTEST_SKIP() << "a " STRKIT_SANITIZED " build: its code refers to the sanitizer runtime too";
+#endif
+    }
+};
+using Library = Elf;
+using ObjectModules = Elf;
+using Programs = Elf;
+using Hardening = Elf;
+
+TEST_F(Library, IsNamedLibstrkitAndNeedsOnlyTheCLibrary)
 {
     auto tags = dynamic_section(LIBSTRKIT);
     ASSERT_EQ(tags.count("SONAME"), 1u);
@@ -86,7 +102,7 @@ TEST(Library, IsNamedLibstrkitAndNeedsOnlyTheCLibrary)
     EXPECT_EQ(needed(LIBSTRKIT), Names{"libc.so.6"});
 }
 
-TEST(Library, ExportsTheFourOperationsAndRefersToItsFourImports)
+TEST_F(Library, ExportsTheFourOperationsAndRefersToItsFourImports)
 {
     Symbols dynamic = symbols(LIBSTRKIT, true);
     EXPECT_EQ(dynamic.defined, operations);
@@ -99,12 +115,12 @@ TEST(Library, ExportsTheFourOperationsAndRefersToItsFourImports)
             << name;
 }
 
-TEST(Library, KeepsXlLocal)
+TEST_F(Library, KeepsXlLocal)
 {
     EXPECT_EQ(symbols(LIBSTRKIT, false).local.count("xl"), 1u);
 }
 
-TEST(Library, HasNoInitialisationOrFinalisation)
+TEST_F(Library, HasNoInitialisationOrFinalisation)
 {
     auto tags = dynamic_section(LIBSTRKIT);
     for (const char *tag : {"INIT", "FINI", "INIT_ARRAY", "INIT_ARRAYSZ", "FINI_ARRAY", "FINI_ARRAYSZ",
@@ -112,14 +128,14 @@ TEST(Library, HasNoInitialisationOrFinalisation)
         EXPECT_EQ(tags.count(tag), 0u) << tag;
 }
 
-TEST(Library, ArchiveHoldsTheFourBufferFormModules)
+TEST_F(Library, ArchiveHoldsTheFourBufferFormModules)
 {
     Symbols archive = symbols(LIBSTRKIT_A, false);
     EXPECT_EQ(archive.defined, operations);
     EXPECT_EQ(archive.undefined, (Names{"printf", "str1", "str2", "strlen"}));
 }
 
-TEST(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
+TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
 {
     const struct {
         const char *module;
@@ -134,27 +150,112 @@ TEST(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
     for (const auto &m : modules) {
         std::string name = m.module;
         Symbols s = symbols(std::string(MODULE_DIR) + "/" + name, false);
-        EXPECT_EQ(s.defined, Names{name.starts_with("mystrrev") ? "mystrrev" : name.substr(0, name.size() - 2)})
+        EXPECT_EQ(s.defined,
+                  Names{name.starts_with("mystrrev") ? "mystrrev" : name.substr(0, name.size() - 2)})
             << name;
         EXPECT_EQ(s.undefined, m.refers_to) << name;
     }
 }
 
-TEST(Programs, NeedTheCLibraryAndStrdemoTheStringLibrary)
+TEST_F(Programs, NeedTheCLibraryAndStrdemoTheStringLibrary)
 {
     EXPECT_EQ(needed(STRDEMO), (Names{"libc.so.6", "libstrkit.so"}));
     for (const char *program : {STRDEMO_OBJECTS, STRDEMO_TRACED, THREADDEMO})
         EXPECT_EQ(needed(program), Names{"libc.so.6"}) << program;
 }
 
-TEST(Programs, StrdemoExportsTheBuffersForTheLibrary)
+TEST_F(Programs, StrdemoExportsTheBuffersForTheLibrary)
 {
     std::string table = tool({READELF, "-W", "--dyn-syms", STRDEMO});
     for (const char *buffer : {"str1", "str2"})
-        EXPECT_TRUE(std::regex_search(table, std::regex(std::string(R"(\s30 OBJECT\s+GLOBAL\s+DEFAULT\s+\d+ )") +
-                                                        buffer + "\n")))
+        EXPECT_TRUE(std::regex_search(
+            table, std::regex(std::string(R"(\s30 OBJECT\s+GLOBAL\s+DEFAULT\s+\d+ )") + buffer + "\n")))
             << buffer;
     EXPECT_EQ(symbols(STRDEMO, true).undefined.count("mystrlen"), 1u);
+}
+
+// Program headers of one type, with their flags.
+Names segment_flags(const std::string &file, const std::string &type)
+{
+    Names flags;
+    std::string text = tool({READELF, "-W", "-l", file});
+    std::regex header("\n\\s*" + type + R"(\s+(?:0x[0-9a-f]+\s+){5}([RWE ]+?)\s+0x)");
+    for (std::sregex_iterator it(text.begin(), text.end(), header), end; it != end; ++it)
+        flags.insert((*it)[1]);
+    return flags;
+}
+
+// The compiler options recorded in each compile unit's debug information.
+std::vector<std::string> producers(const std::string &file)
+{
+    std::vector<std::string> found;
+    std::string text = tool({READELF, "--debug-dump=info", file});
+    std::regex producer(R"(DW_AT_producer\s*:.*?\): (.*))");
+    for (std::sregex_iterator it(text.begin(), text.end(), producer), end; it != end; ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
+struct Hardened {
+    const char *file;
+    bool program; // a position-independent executable with the C library's checked functions
+};
+
+const Hardened hardened[] = {
+    {STRDEMO, true}, {STRDEMO_OBJECTS, true}, {STRDEMO_TRACED, true}, {THREADDEMO, true}, {LIBSTRKIT, false},
+};
+
+TEST_F(Hardening, HardenedWithFullRelroBindNowAndANonExecutableStack)
+{
+    for (const auto &h : hardened) {
+        auto tags = dynamic_section(h.file);
+        EXPECT_EQ(segment_flags(h.file, "GNU_RELRO"), Names{"R"}) << h.file;
+        EXPECT_EQ(segment_flags(h.file, "GNU_STACK"), Names{"RW"}) << h.file;
+        auto flags = tags.find("FLAGS");
+        EXPECT_TRUE(flags != tags.end() && flags->second.find("BIND_NOW") != std::string::npos) << h.file;
+        auto flags_1 = tags.find("FLAGS_1");
+        ASSERT_NE(flags_1, tags.end()) << h.file;
+        EXPECT_NE(flags_1->second.find("NOW"), std::string::npos) << h.file;
+        EXPECT_EQ(flags_1->second.find("PIE") != std::string::npos, h.program) << h.file;
+    }
+}
+
+TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
+{
+    for (const auto &h : hardened) {
+        auto units = producers(h.file);
+        if (units.empty())
+            GTEST_SKIP() << "built without debug information, which records the compiler's options";
+        for (const auto &options : units)
+            for (const char *option :
+                 {"-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection"})
+                EXPECT_NE(options.find(option), std::string::npos)
+                    << h.file << ": " << option << " in " << options;
+    }
+    // The programs' frames with arrays are checked; the library's functions have none to protect.
+    for (const char *program : {STRDEMO, THREADDEMO})
+        EXPECT_EQ(symbols(program, true).undefined.count("__stack_chk_fail"), 1u) << program;
+    std::string notes = tool({READELF, "-n", LIBSTRKIT});
+    EXPECT_NE(notes.find("x86 feature: IBT, SHSTK"), std::string::npos) << notes;
+}
+
+TEST_F(Hardening, ProgramsUseTheCheckedFunctions)
+{
+#ifndef STRKIT_FORTIFY
+    GTEST_SKIP() << "_FORTIFY_SOURCE needs an optimised build";
+#endif
+    for (const char *program : {STRDEMO, STRDEMO_OBJECTS, STRDEMO_TRACED, THREADDEMO}) {
+#ifdef __clang__
+        // This C library checks printf only for gcc, which has __builtin_va_arg_pack; clang records
+        // the option itself, for the programs' own units (the library's keep their printf).
+        for (const auto &options : producers(program))
+            if (options.find("/string/mystr") == std::string::npos)
+                EXPECT_NE(options.find("-D _FORTIFY_SOURCE=3"), std::string::npos)
+                    << program << ": " << options;
+#else
+        EXPECT_EQ(symbols(program, true).undefined.count("__printf_chk"), 1u) << program;
+#endif
+    }
 }
 
 } // namespace

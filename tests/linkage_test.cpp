@@ -9,9 +9,12 @@ namespace {
 
 ProcessResult link(const std::string &output, const std::vector<std::string> &flags)
 {
-    std::vector<std::string> argv = {C_COMPILER, "-I", INCLUDE_DIR, SOURCE_DIR "/buffer_user.c", "-o", output,
-                                     "-L", LIBRARY_DIR, "-Wl,-rpath," LIBRARY_DIR, "-lstrkit"};
+    std::vector<std::string> argv = {
+        C_COMPILER, "-I", INCLUDE_DIR, std::string(SOURCE_DIR) + "/buffer_user.c", "-o",
+        output,     "-L", LIBRARY_DIR, std::string("-Wl,-rpath,") + LIBRARY_DIR,   "-lstrkit"};
     argv.insert(argv.end(), flags.begin(), flags.end());
+    if (*SANITIZE_FLAG)
+        argv.push_back(SANITIZE_FLAG); // the library refers to the sanitizer's runtime
     return run_process(argv);
 }
 

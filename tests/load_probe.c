@@ -22,5 +22,6 @@ int main(int argc, char **argv)
     int (*compare)(void);
     memcpy(&compare, &symbol, sizeof compare);
     printf("mystrcmp: %d\n", compare());
+    dlclose(library);
     return 0;
 }

@@ -87,9 +87,12 @@ TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingPastTheTerminator)
 TEST(Mystrcmp, TellsEqualFromNotEqualLikeStrcmp)
 {
     const std::vector<std::pair<std::string, std::string>> pairs = {
-        {"", ""},          {"abc", "abc"}, {"abc", "abcd"},     {"abcd", "abc"}, {"abc", "abd"},
-        {"b", "a"},        {"", "a"},      {"a", ""},           {word29, word29},
-        {word29, "abcdefghijklmnopqrstuvwxyzABD"}, {"\xff", "\x7f"}, {"\x80", "\x80"},
+        {"", ""},         {"abc", "abc"},
+        {"abc", "abcd"},  {"abcd", "abc"},
+        {"abc", "abd"},   {"b", "a"},
+        {"", "a"},        {"a", ""},
+        {word29, word29}, {word29, "abcdefghijklmnopqrstuvwxyzABD"},
+        {"\xff", "\x7f"}, {"\x80", "\x80"},
     };
     for (const auto &[a, b] : pairs) {
         set_buffer(str1, a);

@@ -16,8 +16,8 @@ TEST(MystrrevTraced, WritesTheMarkerAndReversesStr1)
     const struct {
         const char *word, *reversed;
     } cases[] = {
-        {"", ""}, {"a", "a"}, {"ab", "ba"}, {"abc", "cba"}, {"abcd", "dcba"},
-        {"abcdefghijklmnopqrstuvwxyzABC", "CBAzyxwvutsrqponmlkjihgfedcba"},
+        {"", ""},       {"a", "a"},       {"ab", "ba"},
+        {"abc", "cba"}, {"abcd", "dcba"}, {"abcdefghijklmnopqrstuvwxyzABC", "CBAzyxwvutsrqponmlkjihgfedcba"},
     };
     StdoutCapture capture;
     for (const auto &c : cases) {

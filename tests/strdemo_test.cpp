@@ -22,10 +22,14 @@ std::string dialogue(const std::string &word1, const std::string &word2)
 {
     std::string reversed(word1.rbegin(), word1.rend());
     return "Enter 2 strings\n"
-           "100mystlLength of str1:" + std::to_string(word1.size()) + "\n"
-           "100mystlLength of strng2:" + std::to_string(word2.size()) + "\n"
-           "Copy of str3:" + word1 + "\n" +
-           (word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n") +
+           "100mystlLength of str1:" +
+           std::to_string(word1.size()) +
+           "\n"
+           "100mystlLength of strng2:" +
+           std::to_string(word2.size()) +
+           "\n"
+           "Copy of str3:" +
+           word1 + "\n" + (word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n") +
            REVERSE_MARKER "Reverse:" + reversed + " " + word2 + "\n";
 }
 
@@ -38,8 +42,7 @@ const std::vector<Dialogue> dialogues = {
      "100mystlLength of str1:5\n"
      "100mystlLength of strng2:5\n"
      "Copy of str3:hello\n"
-     "Strings are not equal\n"
-     REVERSE_MARKER "Reverse:olleh world\n"},
+     "Strings are not equal\n" REVERSE_MARKER "Reverse:olleh world\n"},
     {"equal", "same same\n", dialogue("same", "same")},
     {"differing_only_in_length", "ab abc\n", dialogue("ab", "abc")},
     {"separate_lines", "hello\nworld\n", dialogue("hello", "world")},
@@ -52,8 +55,10 @@ const std::vector<Dialogue> dialogues = {
     {"exactly_29_bytes", word29 + " " + word29 + "\n", dialogue(word29, word29)},
     {"overlong_word_truncated", std::string(40, 'x') + " world\n", dialogue(std::string(29, 'x'), "world")},
     {"overlong_second_word", "hello " + std::string(31, 'y') + "\n", dialogue("hello", std::string(29, 'y'))},
-    {"megabyte_words", megabyte + " " + megabyte + "\n", dialogue(std::string(29, 'm'), std::string(29, 'm'))},
-    {"any_byte_value", "\xc3\xa9t\xc3\xa9 \x01\x7f\x80\xff\n", dialogue("\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff")},
+    {"megabyte_words", megabyte + " " + megabyte + "\n",
+     dialogue(std::string(29, 'm'), std::string(29, 'm'))},
+    {"any_byte_value", "\xc3\xa9t\xc3\xa9 \x01\x7f\x80\xff\n",
+     dialogue("\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff")},
     {"nul_ends_the_string", "ab\0cd ef\n"s, dialogue("ab", "ef")},
 };
 
@@ -61,7 +66,7 @@ class StrdemoDialogue : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(StrdemoDialogue, WritesTheDialogue)
 {
-    ProcessResult r = run_process({STRDEMO}, GetParam().input);
+    ProcessResult r = run_process(program(STRDEMO), GetParam().input);
     EXPECT_EQ(r.out, GetParam().output);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -81,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StrdemoDialogue, testing::ValuesIn(dialogues), 
 
 TEST(Strdemo, ReportsAFailedWrite)
 {
-    ProcessResult r = run_process({STRDEMO}, "hello world\n", [] { redirect_stdout("/dev/full"); });
+    ProcessResult r = run_process(program(STRDEMO), "hello world\n", [] { redirect_stdout("/dev/full"); });
     EXPECT_EQ(r.err, "strdemo: write error: No space left on device\n");
     EXPECT_EQ(r.status, 1);
 }
 
 TEST(Strdemo, PromptsOnATerminalBeforeReading)
 {
-    Terminal terminal({STRDEMO});
+    Terminal terminal(program(STRDEMO));
     ASSERT_TRUE(terminal.wait_for("Enter 2 strings\n", std::chrono::seconds(10))) << terminal.output();
     terminal.type("hello world\n");
     EXPECT_EQ(terminal.finish(), 0);

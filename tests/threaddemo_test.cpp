@@ -15,7 +15,7 @@ const char *const expected = "Thread:1\npointer returned:25\n";
 
 TEST(Threaddemo, PrintsTheWorkersResult)
 {
-    ProcessResult r = run_process({THREADDEMO});
+    ProcessResult r = run_process(program(THREADDEMO));
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -23,7 +23,7 @@ TEST(Threaddemo, PrintsTheWorkersResult)
 
 TEST(Threaddemo, ShowsTheFirstLineAtOnceOnATerminal)
 {
-    Terminal terminal({THREADDEMO});
+    Terminal terminal(program(THREADDEMO));
     auto first = terminal.wait_for("Thread:1\n", seconds(5));
     ASSERT_TRUE(first) << terminal.output();
     EXPECT_LT(first->count(), 3.0);
@@ -36,6 +36,12 @@ TEST(Threaddemo, ShowsTheFirstLineAtOnceOnATerminal)
 
 TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
 {
+#ifdef STRKIT_SANITIZED
+    GTEST_SKIP() << "needs a plain build: a " STRKIT_SANITIZED
+                    " build maps more than the address-space limit";
+#endif
+    if (wrapped())
+        GTEST_SKIP() << "needs the program alone: a wrapper does not run within the address-space limit";
     // The default thread stack is as large as the stack limit; make it larger than the whole
     // address space allowed, so that pthread_create cannot map it.
     auto limit_memory = [] {
@@ -43,7 +49,7 @@ TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
         setrlimit(RLIMIT_STACK, &stack);
         setrlimit(RLIMIT_AS, &space);
     };
-    ProcessResult r = run_process({THREADDEMO}, "", limit_memory);
+    ProcessResult r = run_process(program(THREADDEMO), "", limit_memory);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "threaddemo: cannot create worker thread: Resource temporarily unavailable\n");
     EXPECT_EQ(r.status, 1);
@@ -51,7 +57,7 @@ TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
 
 TEST(Threaddemo, ReportsAFailedWrite)
 {
-    ProcessResult r = run_process({THREADDEMO}, "", [] { redirect_stdout("/dev/full"); });
+    ProcessResult r = run_process(program(THREADDEMO), "", [] { redirect_stdout("/dev/full"); });
     EXPECT_EQ(r.err, "threaddemo: write error: No space left on device\n");
     EXPECT_EQ(r.status, 1);
 }

@@ -19,6 +19,7 @@ extern "C" void *myfunc(void *arg)
         sleep(static_cast<unsigned>(n)); // a sleep cut short by a signal still counts
         cnt++;
     } while (cnt != 10);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the result carries an integer
     return reinterpret_cast<void *>(std::intptr_t{25});
 }
 
@@ -27,7 +28,9 @@ int main()
     int start = 1;
     void *result;
 
-    int err = pthread_create(&th, nullptr, myfunc, reinterpret_cast<void *>(std::intptr_t{start}));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the argument carries an integer
+    void *arg = reinterpret_cast<void *>(std::intptr_t{start});
+    int err = pthread_create(&th, nullptr, myfunc, arg);
     if (err != 0) {
         std::fprintf(stderr, "threaddemo: cannot create worker thread: %s\n", std::strerror(err));
         return 1;

@@ -9,6 +9,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 what=$1 prefix=$2
 
+# CC and CXX are the compilers, STRKIT_CONSUMER_FLAGS flags for compiling and linking.
+cc=${CC:-cc}
+flags=${STRKIT_CONSUMER_FLAGS:-}
+
 # The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
 expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }
 
@@ -29,14 +33,14 @@ pkg-config)
     work=$3
     rm -rf "$work" && mkdir -p "$work" && cd "$work"
     export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
-    cc -Wall -Wextra -Werror "$here/c-consumer/main.c" $(pkg-config --cflags --libs strkit) \
+    $cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" $(pkg-config --cflags --libs strkit) \
         -Wl,-rpath,"$(pkg-config --variable=libdir strkit)" -o shared
     same "shared library" "$(expect)" "$(./shared)"
     modules=$(pkg-config --variable=moduledir strkit)
-    cc "$here/c-consumer/main.c" $(pkg-config --cflags strkit) \
+    $cc $flags "$here/c-consumer/main.c" $(pkg-config --cflags strkit) \
         "$modules/mystrlen.o" "$modules/mystrcpy.o" "$modules/mystrcmp.o" "$modules/mystrrev.o" -o modules
     same "object modules" "$(expect)" "$(./modules)"
-    cc "$here/c-consumer/main.c" $(pkg-config --cflags strkit) \
+    $cc $flags "$here/c-consumer/main.c" $(pkg-config --cflags strkit) \
         "$modules/mystrlen.o" "$modules/mystrcpy.o" "$modules/mystrcmp.o" "$modules/mystrrevtraced.o" -o traced
     same "traced module" "$(expect mystringrev)" "$(./traced)"
     ;;
@@ -44,7 +48,7 @@ cmake)
     work=$3
     rm -rf "$work"
     cmake -S "$here/cmake-consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_FLAGS="$flags" >/dev/null
     cmake --build "$work" >/dev/null
     same "find_package, shared" "$(expect)" "$("$work/consumer_shared")"
     same "find_package, static" "$(expect)" "$("$work/consumer_static")"

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -25,10 +25,11 @@ namespace {
 {
     signal(SIGPIPE, SIG_DFL);
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const auto &arg : argv)
         args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);
-    execv(args[0], args.data());
+    execvp(args[0], args.data());
     _exit(127);
 }
 
@@ -57,6 +58,23 @@ bool drain(int fd, std::string &out)
 }
 
 } // namespace
+
+std::vector<std::string> program(const char *path)
+{
+    std::vector<std::string> argv;
+    if (const char *wrapper = std::getenv("STRKIT_TEST_WRAPPER")) {
+        std::istringstream words(wrapper);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+    }
+    argv.push_back(path);
+    return argv;
+}
+
+bool wrapped()
+{
+    return program("").size() > 1;
+}
 
 void redirect_stdout(const char *path)
 {
@@ -140,7 +158,7 @@ Terminal::~Terminal()
 {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        wait_status(pid_);
+        waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0)
         close(master_);
@@ -157,7 +175,7 @@ bool Terminal::read_some(std::chrono::duration<double> timeout)
 }
 
 std::optional<std::chrono::duration<double>> Terminal::wait_for(const std::string &text,
-                                                                 std::chrono::duration<double> timeout)
+                                                                std::chrono::duration<double> timeout)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!output_.ends_with(text)) {

@@ -17,6 +17,13 @@ struct ProcessResult {
     int status; // the exit status, or 128 plus the number of the signal that ended the process
 };
 
+// The command line that runs one of the programs under test: the program, preceded by the words of
+// STRKIT_TEST_WRAPPER when that is set (a checker such as valgrind).
+std::vector<std::string> program(const char *path);
+
+// Whether the programs run under a wrapper, which may not bear what a test does to the process.
+bool wrapped();
+
 // Runs argv[0] with input on standard input, which is then closed. in_child, if given, runs in the
 // child just before exec, after standard input, output and error are in place.
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &input = "",
@@ -37,7 +44,7 @@ public:
     // Reads until what has arrived ends with text; nullopt if the timeout comes first.
     // Returns the time from the start of the program to the arrival.
     std::optional<std::chrono::duration<double>> wait_for(const std::string &text,
-                                                           std::chrono::duration<double> timeout);
+                                                          std::chrono::duration<double> timeout);
     void type(const std::string &text);
     // Reads to the end of the program's output and returns its exit status, as run_process does.
     int finish();
