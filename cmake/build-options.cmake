@@ -18,6 +18,12 @@ if(STRKIT_SANITIZE)
     add_link_options(${STRKIT_SANITIZE_FLAGS})
 endif()
 
+# clang 14 writes DWARF 5 by default, which valgrind 3.19 cannot read; the whole build's debug
+# information is DWARF 4, so that valgrind runs clang builds too.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-gdwarf-4)
+endif()
+
 # Warnings for everything the project compiles.
 add_library(strkit_warnings INTERFACE)
 target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)

@@ -1,11 +1,18 @@
 #include "buffers.h"
 #include "mystr.h"
 
-// Stops at the first differing byte at the latest, so no byte past either terminator is read.
+// Byte by byte, stopping at the first difference or at the common terminator, so no byte past
+// either terminator is read; nor past the buffers, should a caller leave them unterminated.
+// Unrolled, so that eight bytes cost one taken branch.
 int mystrcmp(void)
 {
-    for (int i = 0; str1[i] != '\0' || str2[i] != '\0'; i++)
-        if (str1[i] != str2[i])
+#pragma GCC unroll 8
+    for (int i = 0; i < buffer_size; i++) {
+        unsigned char a = static_cast<unsigned char>(str1[i]);
+        if (a != static_cast<unsigned char>(str2[i]))
             return 1;
+        if (a == '\0')
+            return 0;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "mystr.h"
+#include "terminator.h"
 
 // Kept as a real object although nothing reads it back, so that the unit's one piece of state
 // exists for a debugger and the symbol table as documented.
@@ -10,9 +11,5 @@ int mystrlen(char *s)
 {
     xl = 100;
     std::printf("%dmystl", xl);
-
-    int n = 0;
-    while (s[n] != '\0')
-        n++;
-    return n;
+    return static_cast<int>(terminator_index(s));
 }

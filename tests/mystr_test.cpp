@@ -1,6 +1,9 @@
 // The four operations, in their buffer form, against the C library and a reference reversal.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +19,16 @@ namespace {
 
 const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
 
-// Strings that fit the shared buffers, and some far longer for the operations that take any string.
-const std::vector<std::string> words = {
-    "", "a", "ab", "abc", "abcd", "hello", "\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff", word29,
-};
+// Strings that fit the shared buffers, of every length, and some far longer for the operations that
+// take any string.
+std::vector<std::string> every_word()
+{
+    std::vector<std::string> words = {"hello", "\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff"};
+    for (size_t n = 0; n <= word29.size(); n++)
+        words.push_back(word29.substr(0, n));
+    return words;
+}
+const std::vector<std::string> words = every_word();
 
 std::vector<std::string> free_strings()
 {
@@ -69,6 +78,32 @@ TEST(Mystrlen, StopsAtTheFirstNul)
     StdoutCapture capture;
     char s[] = "ab\0cd";
     EXPECT_EQ(mystrlen(s), 2);
+}
+
+// Strings at the very start and the very end of a page between two inaccessible pages, at every
+// alignment and at lengths around the block sizes: a read outside the string's page would fault.
+TEST(BlockReads, StayOnTheStringsPage)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *mapping = mmap(nullptr, 3 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    char *area = static_cast<char *>(mapping) + page;
+    ASSERT_EQ(mprotect(area, page, PROT_READ | PROT_WRITE), 0);
+
+    std::string letters;
+    for (size_t i = 0; i < 300; i++)
+        letters += static_cast<char>('a' + i % 26);
+    StdoutCapture capture;
+    for (size_t len = 0; len < letters.size(); len++) {
+        std::string text = letters.substr(0, len);
+        for (char *s : {area + page - 1 - len, area + len % 16}) {
+            std::memcpy(s, text.c_str(), len + 1);
+            EXPECT_EQ(mystrlen(s), static_cast<int>(len));
+            mystrrev(s);
+            EXPECT_EQ(std::string(s), reference_reverse(text)) << len;
+        }
+    }
+    munmap(mapping, 3 * page);
 }
 
 TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingPastTheTerminator)

@@ -1,0 +1,34 @@
+/* strdemo's dialogue written inline against the C library alone: the floor for what one run of
+ * strdemo costs. */
+#include <stdio.h>
+#include <string.h>
+
+char str1[30];
+char str2[30];
+
+static void read_word(char *word)
+{
+    if (scanf("%29s%*[^ \t\n\v\f\r]", word) != 1)
+        word[0] = '\0';
+}
+
+int main(void)
+{
+    char str3[30];
+
+    puts("Enter 2 strings");
+    read_word(str1);
+    read_word(str2);
+    printf("100mystlLength of str1:%d\n", (int)strlen(str1));
+    printf("100mystlLength of strng2:%d\n", (int)strlen(str2));
+    strcpy(str3, str1);
+    printf("Copy of str3:%s\n", str3);
+    puts(strcmp(str1, str2) == 0 ? "Strings are equal" : "Strings are not equal");
+    for (size_t i = 0, j = strlen(str1); i + 1 < j; i++, j--) {
+        char t = str1[i];
+        str1[i] = str1[j - 1];
+        str1[j - 1] = t;
+    }
+    printf("Reverse:%s %s\n", str1, str2);
+    return 0;
+}
