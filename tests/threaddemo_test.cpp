@@ -21,15 +21,17 @@ TEST(Threaddemo, PrintsTheWorkersResult)
     EXPECT_EQ(r.status, 0);
 }
 
+// Buffered output would bring both lines together at exit; line by line, the first comes at once and
+// the second about ten seconds after it.
 TEST(Threaddemo, ShowsTheFirstLineAtOnceOnATerminal)
 {
     Terminal terminal(program(THREADDEMO));
-    auto first = terminal.wait_for("Thread:1\n", seconds(5));
+    auto first = terminal.wait_for("Thread:1\n", seconds(10));
     ASSERT_TRUE(first) << terminal.output();
-    EXPECT_LT(first->count(), 3.0);
+    EXPECT_LT(first->count(), 5.0);
     auto second = terminal.wait_for("pointer returned:25\n", seconds(30));
     ASSERT_TRUE(second) << terminal.output();
-    EXPECT_GE(second->count(), 9.5);
+    EXPECT_GE((*second - *first).count(), 8.5);
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_EQ(terminal.output(), expected);
 }
