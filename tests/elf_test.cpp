@@ -1,6 +1,7 @@
 // What the linker and loader see in the built files, read with readelf and nm.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
