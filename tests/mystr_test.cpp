@@ -143,6 +143,15 @@ TEST(Mystrcmp, IgnoresWhatFollowsTheTerminators)
     EXPECT_EQ(mystrcmp(), 0);
 }
 
+// Beyond the contract, but bounded: with no terminator in either buffer, the comparison ends at the
+// buffers' end (an address-sanitized build would report a read past them).
+TEST(Mystrcmp, StopsAtTheEndOfUnterminatedBuffers)
+{
+    std::memset(str1, 'x', buffer_size);
+    std::memset(str2, 'x', buffer_size);
+    EXPECT_EQ(mystrcmp(), 0);
+}
+
 TEST(Mystrrev, ReversesInPlaceAndLeavesTheTerminatorAndBeyond)
 {
     for (const auto &s : free_strings()) {
