@@ -199,7 +199,7 @@ std::vector<std::string> producers(const std::string &file)
 
 struct Hardened {
     const char *file;
-    bool program; // a position-independent executable with the C library's checked functions
+    bool program; // a position-independent executable, not a shared library
 };
 
 const Hardened hardened[] = {
@@ -249,7 +249,10 @@ TEST_F(Hardening, ProgramsUseTheCheckedFunctions)
 #ifdef __clang__
         // This C library checks printf only for gcc, which has __builtin_va_arg_pack; clang records
         // the option itself, for the programs' own units (the library's keep their printf).
-        for (const auto &options : producers(program))
+        auto units = producers(program);
+        if (units.empty())
+            GTEST_SKIP() << "built without debug information, which records the compiler's options";
+        for (const auto &options : units)
             if (options.find("/string/mystr") == std::string::npos)
                 EXPECT_NE(options.find("-D _FORTIFY_SOURCE=3"), std::string::npos)
                     << program << ": " << options;

@@ -21,16 +21,13 @@ struct Dialogue {
 std::string dialogue(const std::string &word1, const std::string &word2)
 {
     std::string reversed(word1.rbegin(), word1.rend());
-    return "Enter 2 strings\n"
-           "100mystlLength of str1:" +
-           std::to_string(word1.size()) +
-           "\n"
-           "100mystlLength of strng2:" +
-           std::to_string(word2.size()) +
-           "\n"
-           "Copy of str3:" +
-           word1 + "\n" + (word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n") +
-           REVERSE_MARKER "Reverse:" + reversed + " " + word2 + "\n";
+    std::string out = "Enter 2 strings\n";
+    out += "100mystlLength of str1:" + std::to_string(word1.size()) + "\n";
+    out += "100mystlLength of strng2:" + std::to_string(word2.size()) + "\n";
+    out += "Copy of str3:" + word1 + "\n";
+    out += word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n";
+    out += REVERSE_MARKER "Reverse:" + reversed + " " + word2 + "\n";
+    return out;
 }
 
 const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
