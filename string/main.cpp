@@ -1,21 +1,25 @@
+#include <cerrno>
 #include <cstdio>
 
-#include "buffers.h"
 #include "flush_stdout.h"
 #include "mystr.h"
+#include "mystrbuf.h"
 #include "read_word.h"
 
-char str1[buffer_size];
-char str2[buffer_size];
+char str1[30];
+char str2[30];
 
 int main()
 {
     int len;
-    char str3[buffer_size];
+    char str3[sizeof str1];
 
     std::puts("Enter 2 strings");
     read_word(stdin, str1);
     read_word(stdin, str2);
+    // A word that cannot be read stays empty, as at the end of input, but the error decides the
+    // exit status.
+    int read_error = std::ferror(stdin) ? errno : 0;
 
     len = mystrlen(str1);
     std::printf("Length of str1:%d\n", len);
@@ -30,5 +34,10 @@ int main()
     mystrrev(str1);
     std::printf("Reverse:%s %s\n", str1, str2);
 
-    return flush_stdout("strdemo");
+    int status = flush_stdout("strdemo");
+    if (read_error != 0) {
+        report_error("strdemo", "read error", read_error);
+        return 1;
+    }
+    return status;
 }

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <climits>
 #include <cstdio>
 
 #include "mystr.h"
@@ -9,7 +11,11 @@
 
 int mystrlen(char *s)
 {
-    xl = 100;
-    std::printf("%dmystl", xl);
-    return static_cast<int>(terminator_index(s));
+    // Threads may call this at once. An exchange is a locked instruction, which ThreadSanitizer
+    // and helgrind both take as synchronised; helgrind would report a plain store, atomic or not.
+    std::atomic_ref<int> trace(xl);
+    trace.exchange(100, std::memory_order_relaxed);
+    std::printf("%dmystl", trace.load(std::memory_order_relaxed));
+    std::size_t n = terminator_index(s);
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }

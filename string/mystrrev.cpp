@@ -5,5 +5,5 @@
 
 void mystrrev(char *s)
 {
-    reverse_bytes(s, static_cast<int>(std::strlen(s)));
+    reverse_bytes(s, std::strlen(s));
 }

@@ -12,5 +12,5 @@
 void mystrrev(char *)
 {
     std::printf("mystringrev");
-    reverse_bytes(str1, static_cast<int>(std::strlen(str1)));
+    reverse_bytes(str1, std::strlen(str1));
 }

@@ -7,6 +7,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// Under valgrind the scan takes the plain loop, which reads exactly the string's bytes: memcheck
+// would report the block reads past the terminator. The client request is a few instructions that
+// do nothing natively, with no symbol or library behind them; without the header, memcheck reports
+// those reads in the callers' programs.
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+// The request passes its arguments in a local array of constants, which the stack protector would
+// guard, giving the unit a reference to __stack_chk_fail; out of line and unguarded, it does not.
+__attribute__((noinline, no_stack_protector)) static bool on_valgrind()
+{
+    return RUNNING_ON_VALGRIND != 0;
+}
+#else
+static inline bool on_valgrind()
+{
+    return false;
+}
+#endif
+
 // For the functions below, which read whole aligned blocks: bytes before the string and past its
 // terminator are read but ignored, which the address sanitizer cannot tell from an overrun.
 #define READS_WHOLE_BLOCKS __attribute__((no_sanitize("address")))
@@ -29,10 +48,21 @@ READS_WHOLE_BLOCKS static inline __m128i least_of8(const __m128i *block)
     return _mm_min_epu8(low, high);
 }
 
-// The index of the first zero byte at or after s. Every read is of an aligned block (16 bytes, then
+// The index of the first zero byte at or after s, a byte at a time.
+static inline std::size_t plain_terminator_index(const char *s)
+{
+    std::size_t n = 0;
+    while (s[n] != '\0')
+        n++;
+    return n;
+}
+
+// The same. Every read is of an aligned block (16 bytes, then
 // 128) that holds a byte of the string, so a read past the terminator never crosses a page.
 READS_WHOLE_BLOCKS static inline std::size_t terminator_index(const char *s)
 {
+    if (on_valgrind())
+        return plain_terminator_index(s);
     const auto start = reinterpret_cast<std::uintptr_t>(s);
     const auto *block = reinterpret_cast<const __m128i *>(s - (start & 15));
     unsigned zeros = zero_bytes(block) >> (start & 15);

@@ -1,11 +1,17 @@
 // libstrkit.so's buffers, as the real linker and loader bind them or fail to.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/process.h"
 
 namespace {
+
+// What the linker and the loader say of a program without str2; the README quotes both.
+const std::string link_error = "undefined reference to `str2'";
+const std::string load_error = "undefined symbol: str2";
 
 ProcessResult link(const std::string &output, const std::vector<std::string> &flags)
 {
@@ -32,7 +38,39 @@ TEST(Linking, AProgramWithoutStr2DoesNotLink)
 {
     ProcessResult linked = link(testing::TempDir() + "without_str2", {"-DWITHOUT_STR2"});
     EXPECT_NE(linked.status, 0);
-    EXPECT_NE(linked.err.find("undefined reference to `str2'"), std::string::npos) << linked.err;
+    EXPECT_NE(linked.err.find(link_error), std::string::npos) << linked.err;
+}
+
+// Compiled -fvisibility=hidden, the buffers' definitions are hidden from the library, unless
+// mystrbuf.h's declarations give them default visibility.
+TEST(Linking, AHiddenVisibilityProgramLinksWithTheBufferHeader)
+{
+    ProcessResult without = link(testing::TempDir() + "hidden", {"-fvisibility=hidden"});
+    EXPECT_NE(without.status, 0);
+    EXPECT_NE(without.err.find("hidden symbol `str"), std::string::npos) << without.err;
+
+    std::string program = testing::TempDir() + "hidden_with_header";
+    ProcessResult linked = link(program, {"-fvisibility=hidden", "-DWITH_BUFFER_HEADER"});
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    ProcessResult r = run_process({program});
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+// With mystrbuf.h in sight, a buffer of another type or size does not compile, in C or C++.
+TEST(BufferHeader, RejectsAWrongDefinition)
+{
+    for (const char *compiler : {C_COMPILER, CXX_COMPILER})
+        for (const char *definition : {"char str1[8];", "char *str1;", "int str2[30];", "char str2[31];"}) {
+            std::string source = std::string("#include <mystrbuf.h>\n") + definition + "\n";
+            ProcessResult r = run_process({compiler, "-x", compiler == std::string(C_COMPILER) ? "c" : "c++",
+                                           "-fsyntax-only", "-I", INCLUDE_DIR, "-"},
+                                          source);
+            EXPECT_NE(r.status, 0) << compiler << ": " << definition;
+        }
+    ProcessResult right = run_process({C_COMPILER, "-x", "c", "-fsyntax-only", "-I", INCLUDE_DIR, "-"},
+                                      "#include <mystrbuf.h>\nchar str1[30], str2[30];\n");
+    EXPECT_EQ(right.status, 0) << right.err;
 }
 
 TEST(Loading, AProgramThatExportsTheBuffersLoadsTheLibrary)
@@ -46,7 +84,16 @@ TEST(Loading, AProgramWithoutTheBuffersCannotLoadTheLibrary)
 {
     ProcessResult r = run_process({LOAD_PROBE, LIBSTRKIT});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.starts_with(std::string(LIBSTRKIT) + ": undefined symbol: str")) << r.out;
+    EXPECT_TRUE(r.out.starts_with(std::string(LIBSTRKIT) + ": " + load_error)) << r.out;
+}
+
+TEST(Documents, QuoteTheLinkersAndTheLoadersMessages)
+{
+    std::ifstream file(README);
+    std::stringstream readme;
+    readme << file.rdbuf();
+    for (const auto &message : {link_error, load_error})
+        EXPECT_NE(readme.str().find(message), std::string::npos) << message;
 }
 
 } // namespace

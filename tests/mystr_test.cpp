@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "buffers.h"
 #include "mystr.h"
 #include "support/stdout_capture.h"
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 char str1[buffer_size];
 char str2[buffer_size];
@@ -106,28 +113,47 @@ TEST(BlockReads, StayOnTheStringsPage)
     munmap(mapping, 3 * page);
 }
 
-TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingPastTheTerminator)
+// A guard byte before the destination and eight after it, at every alignment of the destination.
+TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingOutsideTheCopy)
 {
     for (const auto &s : words) {
         set_buffer(str1, s);
-        char dest[buffer_size + 8], expected[buffer_size + 8];
-        std::memset(dest, '*', sizeof dest);
-        std::memset(expected, '*', sizeof expected);
-        std::strcpy(expected, str1);
-        mystrcpy(dest);
-        EXPECT_EQ(std::memcmp(dest, expected, sizeof dest), 0) << s;
+        for (size_t offset = 1; offset <= 16; offset++) {
+            char area[16 + buffer_size + 8], expected[sizeof area];
+            std::memset(area, '*', sizeof area);
+            std::memset(expected, '*', sizeof expected);
+            std::strcpy(expected + offset, str1);
+            mystrcpy(area + offset);
+            EXPECT_EQ(std::memcmp(area, expected, sizeof area), 0) << s << " at offset " << offset;
+        }
     }
 }
 
 TEST(Mystrcmp, TellsEqualFromNotEqualLikeStrcmp)
 {
     const std::vector<std::pair<std::string, std::string>> pairs = {
-        {"", ""},         {"abc", "abc"},
-        {"abc", "abcd"},  {"abcd", "abc"},
-        {"abc", "abd"},   {"b", "a"},
-        {"", "a"},        {"a", ""},
-        {word29, word29}, {word29, "abcdefghijklmnopqrstuvwxyzABD"},
-        {"\xff", "\x7f"}, {"\x80", "\x80"},
+        {"", ""},
+        {"abc", "abc"},
+        {"abc", "abcd"},
+        {"abcd", "abc"},
+        {"abc", "abd"},
+        {"b", "a"},
+        {"", "a"},
+        {"a", ""},
+        {word29, word29},
+        {word29, "abcdefghijklmnopqrstuvwxyzABD"},
+        {"\xff", "\x7f"},
+        {"\x80", "\x80"},
+        // Bytes of 0x80 and above are bytes like any other, not terminators.
+        {"\x80\x81"
+         "a",
+         "\x80\x81"
+         "b"},
+        {"\xff"
+         "x",
+         "\xff"
+         "y"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa8"},
     };
     for (const auto &[a, b] : pairs) {
         set_buffer(str1, a);
@@ -159,4 +185,36 @@ TEST(Mystrrev, ReversesInPlaceAndLeavesTheTerminatorAndBeyond)
         mystrrev(buffer.data());
         EXPECT_EQ(buffer, reference_reverse(s) + '\0' + "tail") << s.size();
     }
+}
+
+// A string of INT_MAX + 2 bytes (2 GiB, mapped on demand): mystrlen saturates at INT_MAX, and
+// mystrrev, which has no int in its interface, reverses all of it.
+TEST(LongStrings, PastIntMax)
+{
+#ifdef STRKIT_SANITIZED
+    GTEST_SKIP() << "needs a plain build: 2 GiB under " STRKIT_SANITIZED
+                    " would take minutes and its shadow memory";
+#endif
+    if (RUNNING_ON_VALGRIND)
+        GTEST_SKIP() << "needs the program alone: 2 GiB would take valgrind minutes";
+    const size_t len = size_t{INT_MAX} + 2;
+    void *mapping =
+        mmap(nullptr, len + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED)
+        GTEST_SKIP() << "cannot map 2 GiB here";
+    char *s = static_cast<char *>(mapping);
+    std::memset(s, 'x', len);
+    s[len] = '\0';
+    // Marks at both ends and around the index INT_MAX, each with where the reversal must take it.
+    const size_t marks[] = {0, 1, 5, size_t{INT_MAX} - 1, size_t{INT_MAX}, size_t{INT_MAX} + 1};
+    for (size_t i = 0; i < std::size(marks); i++)
+        s[marks[i]] = static_cast<char>('a' + i);
+
+    StdoutCapture capture;
+    EXPECT_EQ(mystrlen(s), INT_MAX);
+    mystrrev(s);
+    for (size_t i = 0; i < std::size(marks); i++)
+        EXPECT_EQ(s[len - 1 - marks[i]], static_cast<char>('a' + i)) << marks[i];
+    EXPECT_EQ(s[len], '\0');
+    munmap(mapping, len + 1);
 }

@@ -3,6 +3,9 @@
 // REVERSE_MARKER what its mystrrev writes (the traced form's marker, or nothing).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -33,31 +36,55 @@ std::string dialogue(const std::string &word1, const std::string &word2)
 const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
 const std::string megabyte(1 << 20, 'm');
 
-const std::vector<Dialogue> dialogues = {
-    {"sample", "hello world\n",
-     "Enter 2 strings\n"
-     "100mystlLength of str1:5\n"
-     "100mystlLength of strng2:5\n"
-     "Copy of str3:hello\n"
-     "Strings are not equal\n" REVERSE_MARKER "Reverse:olleh world\n"},
-    {"equal", "same same\n", dialogue("same", "same")},
-    {"differing_only_in_length", "ab abc\n", dialogue("ab", "abc")},
-    {"separate_lines", "hello\nworld\n", dialogue("hello", "world")},
-    {"crlf", "hello\r\nworld\r\n", dialogue("hello", "world")},
-    {"every_white_space", " \t\v\f\r\nhello \t\v\f\r\nworld", dialogue("hello", "world")},
-    {"no_input", "", dialogue("", "")},
-    {"white_space_only", " \t\n\v\f\r\n", dialogue("", "")},
-    {"one_word", "one\n", dialogue("one", "")},
-    {"later_words_unread", "a b c d\n", dialogue("a", "b")},
-    {"exactly_29_bytes", word29 + " " + word29 + "\n", dialogue(word29, word29)},
-    {"overlong_word_truncated", std::string(40, 'x') + " world\n", dialogue(std::string(29, 'x'), "world")},
-    {"overlong_second_word", "hello " + std::string(31, 'y') + "\n", dialogue("hello", std::string(29, 'y'))},
-    {"megabyte_words", megabyte + " " + megabyte + "\n",
-     dialogue(std::string(29, 'm'), std::string(29, 'm'))},
-    {"any_byte_value", "\xc3\xa9t\xc3\xa9 \x01\x7f\x80\xff\n",
-     dialogue("\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff")},
-    {"nul_ends_the_string", "ab\0cd ef\n"s, dialogue("ab", "ef")},
-};
+std::vector<Dialogue> every_dialogue()
+{
+    std::vector<Dialogue> dialogues = {
+        {"sample", "hello world\n",
+         "Enter 2 strings\n"
+         "100mystlLength of str1:5\n"
+         "100mystlLength of strng2:5\n"
+         "Copy of str3:hello\n"
+         "Strings are not equal\n" REVERSE_MARKER "Reverse:olleh world\n"},
+        {"equal", "same same\n", dialogue("same", "same")},
+        {"differing_only_in_length", "ab abc\n", dialogue("ab", "abc")},
+        {"separate_lines", "hello\nworld\n", dialogue("hello", "world")},
+        {"crlf", "hello\r\nworld\r\n", dialogue("hello", "world")},
+        {"every_white_space", " \t\v\f\r\nhello \t\v\f\r\nworld", dialogue("hello", "world")},
+        {"no_input", "", dialogue("", "")},
+        {"white_space_only", " \t\n\v\f\r\n", dialogue("", "")},
+        {"one_word", "one\n", dialogue("one", "")},
+        {"later_words_unread", "a b c d\n", dialogue("a", "b")},
+        {"exactly_29_bytes", word29 + " " + word29 + "\n", dialogue(word29, word29)},
+        {"overlong_word_truncated", std::string(40, 'x') + " world\n",
+         dialogue(std::string(29, 'x'), "world")},
+        {"overlong_second_word", "hello " + std::string(31, 'y') + "\n",
+         dialogue("hello", std::string(29, 'y'))},
+        {"megabyte_words", megabyte + " " + megabyte + "\n",
+         dialogue(std::string(29, 'm'), std::string(29, 'm'))},
+        {"any_byte_value", "\xc3\xa9t\xc3\xa9 \x01\x7f\x80\xff\n",
+         dialogue("\xc3\xa9t\xc3\xa9", "\x01\x7f\x80\xff")},
+        {"high_bytes_sharing_a_prefix",
+         "\x80\x81\xff"
+         "a \x80\x81\xff"
+         "b\n",
+         dialogue("\x80\x81\xff"
+                  "a",
+                  "\x80\x81\xff"
+                  "b")},
+        {"nul_ends_the_string", "ab\0cd ef\n"s, dialogue("ab", "ef")},
+    };
+    // What is dropped of an overlong word ends at each white-space byte, and the next word is read.
+    const struct {
+        const char *name;
+        char byte;
+    } white_space[] = {{"space", ' '},         {"tab", '\t'},       {"newline", '\n'},
+                       {"vertical_tab", '\v'}, {"form_feed", '\f'}, {"carriage_return", '\r'}};
+    for (const auto &w : white_space)
+        dialogues.push_back({"overlong_word_then_"s + w.name, std::string(40, 'x') + w.byte + "world\n",
+                             dialogue(std::string(29, 'x'), "world")});
+    return dialogues;
+}
+const std::vector<Dialogue> dialogues = every_dialogue();
 
 class StrdemoDialogue : public testing::TestWithParam<Dialogue> {};
 
@@ -81,11 +108,42 @@ std::string name_of(const testing::TestParamInfo<Dialogue> &param)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, StrdemoDialogue, testing::ValuesIn(dialogues), name_of);
 
-TEST(Strdemo, ReportsAFailedWrite)
+// Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
+// every write fails and only the stream's error indicator is left at exit.
+TEST(Strdemo, ReportsAFailedWriteWhateverTheBuffering)
 {
-    ProcessResult r = run_process(program(STRDEMO), "hello world\n", [] { redirect_stdout("/dev/full"); });
-    EXPECT_EQ(r.err, "strdemo: write error: No space left on device\n");
-    EXPECT_EQ(r.status, 1);
+    for (const auto &buffering : bufferings) {
+        ProcessResult r = run_process(with_buffering(buffering, program(STRDEMO)), "hello world\n",
+                                      [] { redirect_stdout("/dev/full"); });
+        EXPECT_EQ(r.err, "strdemo: write error: No space left on device\n") << buffering.name;
+        EXPECT_EQ(r.status, 1) << buffering.name;
+    }
+}
+
+// Input that cannot be read is not the end of input: the dialogue of two empty words, then the
+// error and status 1.
+TEST(Strdemo, ReportsAFailedRead)
+{
+    const struct {
+        const char *name;
+        void (*in_child)();
+        const char *error;
+    } inputs[] = {
+        {"a directory",
+         [] {
+             int fd = open("/", O_RDONLY | O_DIRECTORY);
+             if (fd < 0 || dup2(fd, 0) < 0)
+                 _exit(126);
+         },
+         "strdemo: read error: Is a directory\n"},
+        {"a closed descriptor", [] { close(0); }, "strdemo: read error: Bad file descriptor\n"},
+    };
+    for (const auto &input : inputs) {
+        ProcessResult r = run_process(program(STRDEMO), "", input.in_child);
+        EXPECT_EQ(r.out, dialogue("", "")) << input.name;
+        EXPECT_EQ(r.err, input.error) << input.name;
+        EXPECT_EQ(r.status, 1) << input.name;
+    }
 }
 
 TEST(Strdemo, PromptsOnATerminalBeforeReading)

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <string>
 
 #include "support/process.h"
 
@@ -13,17 +14,10 @@ using std::chrono::seconds;
 
 const char *const expected = "Thread:1\npointer returned:25\n";
 
-TEST(Threaddemo, PrintsTheWorkersResult)
-{
-    ProcessResult r = run_process(program(THREADDEMO));
-    EXPECT_EQ(r.out, expected);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-}
-
-// Buffered output would bring both lines together at exit; line by line, the first comes at once and
-// the second about ten seconds after it.
-TEST(Threaddemo, ShowsTheFirstLineAtOnceOnATerminal)
+// On a terminal, standard output is line-buffered: the first line comes at once and the second
+// after the worker's ten one-second cycles; nine would bring it a second early. Standard error is
+// the same terminal, so the exact output also shows that nothing went there.
+TEST(Threaddemo, PrintsTheFirstLineAtOnceAndTheResultTenSecondsLater)
 {
     Terminal terminal(program(THREADDEMO));
     auto first = terminal.wait_for("Thread:1\n", seconds(10));
@@ -31,7 +25,7 @@ TEST(Threaddemo, ShowsTheFirstLineAtOnceOnATerminal)
     EXPECT_LT(first->count(), 5.0);
     auto second = terminal.wait_for("pointer returned:25\n", seconds(30));
     ASSERT_TRUE(second) << terminal.output();
-    EXPECT_GE((*second - *first).count(), 8.5);
+    EXPECT_GE((*second - *first).count(), 9.5);
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_EQ(terminal.output(), expected);
 }
@@ -57,11 +51,22 @@ TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(Threaddemo, ReportsAFailedWrite)
+// Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
+// every write fails and only the stream's error indicator is left at exit. Each case takes the
+// worker's ten seconds, so each is a test of its own and they run side by side.
+class ThreaddemoFailedWrite : public testing::TestWithParam<Buffering> {};
+
+TEST_P(ThreaddemoFailedWrite, IsReported)
 {
-    ProcessResult r = run_process(program(THREADDEMO), "", [] { redirect_stdout("/dev/full"); });
+    ProcessResult r = run_process(with_buffering(GetParam(), program(THREADDEMO)), "",
+                                  [] { redirect_stdout("/dev/full"); });
     EXPECT_EQ(r.err, "threaddemo: write error: No space left on device\n");
     EXPECT_EQ(r.status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threaddemo, ThreaddemoFailedWrite, testing::ValuesIn(bufferings),
+                         [](const testing::TestParamInfo<Buffering> &b) {
+                             return std::string(b.param.name);
+                         });
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "flush_stdout.h"
 
@@ -32,12 +31,12 @@ int main()
     void *arg = reinterpret_cast<void *>(std::intptr_t{start});
     int err = pthread_create(&th, nullptr, myfunc, arg);
     if (err != 0) {
-        std::fprintf(stderr, "threaddemo: cannot create worker thread: %s\n", std::strerror(err));
+        report_error("threaddemo", "cannot create worker thread", err);
         return 1;
     }
     err = pthread_join(th, &result);
     if (err != 0) {
-        std::fprintf(stderr, "threaddemo: cannot join worker thread: %s\n", std::strerror(err));
+        report_error("threaddemo", "cannot join worker thread", err);
         return 1;
     }
     std::printf("pointer returned:%d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(result)));

@@ -83,6 +83,13 @@ void redirect_stdout(const char *path)
         _exit(126);
 }
 
+std::vector<std::string> with_buffering(const Buffering &b, std::vector<std::string> argv)
+{
+    if (b.stdbuf_option != nullptr)
+        argv.insert(argv.begin(), {"stdbuf", b.stdbuf_option});
+    return argv;
+}
+
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &input,
                           const std::function<void()> &in_child)
 {

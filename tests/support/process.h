@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
 
 // For in_child: standard output becomes the file at path.
 void redirect_stdout(const char *path);
+
+// How a program's standard output is buffered: as the C library chooses (fully, on a pipe or a
+// file), or as stdbuf sets it before main runs.
+struct Buffering {
+    const char *name;
+    const char *stdbuf_option; // nullptr for the C library's choice
+};
+inline constexpr Buffering bufferings[] = {{"full", nullptr}, {"unbuffered", "-o0"}, {"line", "-oL"}};
+
+// For GoogleTest's names of parameterised cases.
+inline void PrintTo(const Buffering &b, std::ostream *os)
+{
+    *os << b.name;
+}
+
+// argv, run with standard output buffered as b says.
+std::vector<std::string> with_buffering(const Buffering &b, std::vector<std::string> argv);
 
 // A program on a pseudo-terminal in raw mode: no echo and no output processing, so what it
 // writes arrives byte for byte. Standard input, output and error are all the terminal.

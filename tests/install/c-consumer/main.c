@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include <mystr.h>
+#include <mystrbuf.h>
 
 char str1[30] = "hello";
 char str2[30] = "world";

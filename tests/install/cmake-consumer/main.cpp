@@ -2,11 +2,10 @@
 #include <cstdio>
 
 #include <mystr.h>
+#include <mystrbuf.h>
 
-extern "C" {
 char str1[30] = "hello";
 char str2[30] = "world";
-}
 
 int main()
 {

@@ -1,0 +1,56 @@
+// Callers' programs, as users write them, run as processes: bare in a plain build, under the
+// checker that a workflow wraps them in (memcheck, helgrind), or built with ThreadSanitizer.
+// Whatever the checker reports of the library fails the test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/process.h"
+
+namespace {
+
+void expect_clean_success(const ProcessResult &r)
+{
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(LibraryCallers, HeapStringsOfEveryLengthAndOffset)
+{
+    expect_clean_success(run_process(program(HEAP_STRINGS)));
+}
+
+TEST(LibraryCallers, ThreadsCallingAtOnce)
+{
+    expect_clean_success(run_process(program(THREADED_CALLERS)));
+}
+
+// str1 and str2 at odd addresses, through the shared library and through the modules.
+TEST(LibraryCallers, BuffersAtOddAddresses)
+{
+    const struct {
+        const char *program, *reverse_marker;
+    } builds[] = {{ODD_BUFFERS_SHARED, ""}, {ODD_BUFFERS_MODULES, ""}, {ODD_BUFFERS_TRACED, "mystringrev"}};
+    const struct {
+        std::string word1, word2;
+    } pairs[] = {
+        {"hello", "world"},
+        {"", ""},
+        {"seventeen bytes..", "seventeen bytes.."},
+        {"abcdefghijklmnopqrstuvwxyzABC", "abcdefghijklmnopqrstuvwxyzABD"},
+    };
+    for (const auto &build : builds)
+        for (const auto &[word1, word2] : pairs) {
+            std::string expected = "100mystl " + std::to_string(word1.size()) + " " + word1 + " " +
+                                   (word1 == word2 ? "0" : "1") + build.reverse_marker + " " +
+                                   std::string(word1.rbegin(), word1.rend()) + "\n";
+            std::vector<std::string> argv = program(build.program);
+            argv.insert(argv.end(), {word1, word2});
+            ProcessResult r = run_process(argv);
+            EXPECT_EQ(r.out, expected) << build.program;
+            expect_clean_success(r);
+        }
+}
+
+} // namespace
