@@ -6,7 +6,7 @@
 char str1[30];
 char str2[30];
 
-static void read_word(char *word)
+static void scan_word(char *word)
 {
     if (scanf("%29s%*[^ \t\n\v\f\r]", word) != 1)
         word[0] = '\0';
@@ -17,8 +17,8 @@ int main(void)
     char str3[30];
 
     puts("Enter 2 strings");
-    read_word(str1);
-    read_word(str2);
+    scan_word(str1);
+    scan_word(str2);
     printf("100mystlLength of str1:%d\n", (int)strlen(str1));
     printf("100mystlLength of strng2:%d\n", (int)strlen(str2));
     strcpy(str3, str1);

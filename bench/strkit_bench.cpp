@@ -1,8 +1,10 @@
 // Each operation beside its peer, in one run: mystrlen against strlen, mystrrev against
-// std::reverse and against memcpy of the same length (every byte read and written once), mystrcmp
-// and mystrcpy against strcmp and strcpy on full 29-byte words. The length trace stays in
+// std::reverse and against memcpy of the same length (every byte read and written once; memcpy+16
+// with its buffers placed as two malloc'd ones often are), mystrcmp and mystrcpy against strcmp
+// and strcpy on full 29-byte words. The length trace stays in
 // mystrlen's time; standard output goes to /dev/null and the report to standard error.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "buffers.h"
 #include "mystr.h"
@@ -94,12 +97,13 @@ void bm_reverse(benchmark::State &state)
     count_bytes(state);
 }
 
-void bm_memcpy(benchmark::State &state)
+// The destination is apart from the source by a multiple of 64 bytes, plus offset.
+template <std::size_t offset> void bm_memcpy(benchmark::State &state)
 {
     auto s = string_of(state);
-    Buffer to(s.size());
+    Buffer to(s.size() + offset);
     for (auto _ : state) {
-        std::memcpy(to.data(), s.data(), s.size() - 1);
+        std::memcpy(to.data() + offset, s.data(), s.size() - 1);
         benchmark::ClobberMemory();
     }
     count_bytes(state);
@@ -175,14 +179,24 @@ BENCHMARK(bm_mystrlen)->Name("mystrlen")->Apply(lengths);
 BENCHMARK(bm_strlen)->Name("strlen")->Apply(lengths);
 BENCHMARK(bm_mystrrev)->Name("mystrrev")->Apply(reversal_lengths);
 BENCHMARK(bm_reverse)->Name("std::reverse")->Apply(reversal_lengths);
-BENCHMARK(bm_memcpy)->Name("memcpy")->Apply(reversal_lengths);
+BENCHMARK(bm_memcpy<0>)->Name("memcpy")->Apply(reversal_lengths);
+BENCHMARK(bm_memcpy<16>)->Name("memcpy+16")->Apply(reversal_lengths);
 BENCHMARK(bm_mystrcmp)->Name("mystrcmp")->Arg(0)->Arg(1);
 BENCHMARK(bm_strcmp)->Name("strcmp")->Arg(0)->Arg(1);
 BENCHMARK(bm_mystrcpy)->Name("mystrcpy")->Arg(0);
 BENCHMARK(bm_strcpy)->Name("strcpy")->Arg(0);
 
+// The file the loader took libstrkit.so from, which tells the build's level.
+std::string library_file()
+{
+    Dl_info info;
+    int (*function)(char *) = mystrlen;
+    return dladdr(reinterpret_cast<void *>(function), &info) != 0 ? info.dli_fname : "unknown";
+}
+
 int main(int argc, char **argv)
 {
+    benchmark::AddCustomContext("libstrkit", library_file());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

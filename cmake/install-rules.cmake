@@ -13,6 +13,10 @@ set_target_properties(strdemo PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bi
 install(TARGETS strkit strkit_static EXPORT strkitTargets
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+# The builds for newer x86-64 levels, where the loader looks for them.
+foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
+    install(TARGETS strkit_${level} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/glibc-hwcaps/${level}")
+endforeach()
 install(TARGETS strdemo threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES string/mystr.h string/mystrbuf.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 get_property(modules GLOBAL PROPERTY STRKIT_MODULES)

@@ -3,26 +3,46 @@
 #define STRKIT_REVERSE_H
 
 #include <cstddef>
-#include <cstdint>
 
-// Reverses the len bytes at s in place; for an odd len the middle byte stays.
+#include "blocks.h"
+
+// Swaps reversed blocks from the front (i) and the back (j, one past it), two from each end at a
+// time, then one, while the ends stay apart by what is swapped; less than two blocks are left in
+// the middle.
+template <class Block> static inline void reverse_blocks(char *s, std::size_t &i, std::size_t &j)
+{
+    constexpr std::size_t size = Block::size;
+    for (; j - i >= 4 * size; i += 2 * size, j -= 2 * size) {
+        auto front0 = Block::loadu(s + i), front1 = Block::loadu(s + i + size);
+        auto back0 = Block::loadu(s + j - 2 * size), back1 = Block::loadu(s + j - size);
+        Block::storeu(s + i, Block::reversed(back1));
+        Block::storeu(s + i + size, Block::reversed(back0));
+        Block::storeu(s + j - 2 * size, Block::reversed(front1));
+        Block::storeu(s + j - size, Block::reversed(front0));
+    }
+    for (; j - i >= 2 * size; i += size, j -= size) {
+        auto front = Block::loadu(s + i), back = Block::loadu(s + j - size);
+        Block::storeu(s + i, Block::reversed(back));
+        Block::storeu(s + j - size, Block::reversed(front));
+    }
+}
+
+// Reverses the len bytes at s in place; for an odd len the middle byte stays. The widest blocks
+// first, then each narrower width, and the plain loop does the middle.
 static inline void reverse_bytes(char *s, std::size_t len)
 {
-    // Unaligned 8-byte words that may alias the string's bytes.
-    typedef std::uint64_t __attribute__((__may_alias__, __aligned__(1))) word;
-
-    // i is the front, j one past the back. Two byte-swapped words from each end at a time while
-    // the ends stay 32 bytes apart; the plain loop does the middle.
     std::size_t i = 0, j = len;
-    for (; j - i >= 32; i += 16, j -= 16) {
-        auto *front = reinterpret_cast<word *>(s + i);
-        auto *back = reinterpret_cast<word *>(s + j - 16);
-        word f0 = front[0], f1 = front[1], b0 = back[0], b1 = back[1];
-        front[0] = __builtin_bswap64(b1);
-        front[1] = __builtin_bswap64(b0);
-        back[0] = __builtin_bswap64(f1);
-        back[1] = __builtin_bswap64(f0);
-    }
+#ifdef __AVX512BW__
+    reverse_blocks<Block64>(s, i, j);
+#endif
+#ifdef __AVX2__
+    reverse_blocks<Block32>(s, i, j);
+#endif
+#ifdef __SSSE3__
+    reverse_blocks<Block16>(s, i, j);
+#else
+    reverse_blocks<WordPair>(s, i, j);
+#endif
     for (; j - i >= 2; i++) {
         j--;
         char t = s[i];

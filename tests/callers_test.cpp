@@ -1,6 +1,7 @@
 // Callers' programs, as users write them, run as processes: bare in a plain build, under the
 // checker that a workflow wraps them in (memcheck, helgrind), or built with ThreadSanitizer.
-// Whatever the checker reports of the library fails the test.
+// Whatever the checker reports of the library fails the test. (The heap strings run once for each
+// build of the library, from CMakeLists.txt.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,11 +15,6 @@ void expect_clean_success(const ProcessResult &r)
 {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
-}
-
-TEST(LibraryCallers, HeapStringsOfEveryLengthAndOffset)
-{
-    expect_clean_success(run_process(program(HEAP_STRINGS)));
 }
 
 TEST(LibraryCallers, ThreadsCallingAtOnce)

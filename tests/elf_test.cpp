@@ -79,6 +79,18 @@ Symbols symbols(const std::string &file, bool dynamic)
 }
 
 const Names operations = {"mystrcmp", "mystrcpy", "mystrlen", "mystrrev"};
+const Names library_imports = {"printf", "str1", "str2", "strlen"};
+
+// libstrkit.so: the baseline build, then one for each x86-64 level; every one must pass each test.
+std::vector<std::string> every_library()
+{
+    std::vector<std::string> files = {LIBSTRKIT};
+    std::istringstream variants(LIBSTRKIT_VARIANTS);
+    for (std::string file; std::getline(variants, file, ':');)
+        files.push_back(file);
+    return files;
+}
+const std::vector<std::string> libraries = every_library();
 
 // The tables below are those of plain builds: instrumented code also refers to its sanitizer.
 class Elf : public testing::Test {
@@ -95,66 +107,71 @@ using ObjectModules = Elf;
 using Programs = Elf;
 using Hardening = Elf;
 
-TEST_F(Library, IsNamedLibstrkitAndNeedsOnlyTheCLibrary)
+TEST_F(Library, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
 {
-    auto tags = dynamic_section(LIBSTRKIT);
-    ASSERT_EQ(tags.count("SONAME"), 1u);
-    EXPECT_EQ(tags.find("SONAME")->second, "Library soname: [libstrkit.so]");
-    EXPECT_EQ(needed(LIBSTRKIT), Names{"libc.so.6"});
+    for (const auto &library : libraries) {
+        auto tags = dynamic_section(library);
+        ASSERT_EQ(tags.count("SONAME"), 1u) << library;
+        EXPECT_EQ(tags.find("SONAME")->second, "Library soname: [libstrkit.so]") << library;
+        EXPECT_EQ(needed(library), Names{"libc.so.6"}) << library;
+    }
 }
 
-TEST_F(Library, ExportsTheFourOperationsAndRefersToItsFourImports)
+TEST_F(Library, EveryBuildExportsTheFourOperationsAndRefersToItsFourImports)
 {
-    Symbols dynamic = symbols(LIBSTRKIT, true);
-    EXPECT_EQ(dynamic.defined, operations);
-    EXPECT_EQ(dynamic.undefined, (Names{"printf", "str1", "str2", "strlen"}));
-    EXPECT_EQ(dynamic.local, Names{});
+    for (const auto &library : libraries) {
+        Symbols dynamic = symbols(library, true);
+        EXPECT_EQ(dynamic.defined, operations) << library;
+        EXPECT_EQ(dynamic.undefined, library_imports) << library;
+        EXPECT_EQ(dynamic.local, Names{}) << library;
 
-    std::string table = tool({READELF, "-W", "--dyn-syms", LIBSTRKIT});
-    for (const auto &name : operations)
-        EXPECT_TRUE(std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
-            << name;
+        std::string table = tool({READELF, "-W", "--dyn-syms", library});
+        for (const auto &name : operations)
+            EXPECT_TRUE(std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
+                << library << ": " << name;
+    }
 }
 
-TEST_F(Library, KeepsXlLocal)
+TEST_F(Library, EveryBuildKeepsXlLocal)
 {
-    EXPECT_EQ(symbols(LIBSTRKIT, false).local.count("xl"), 1u);
+    for (const auto &library : libraries)
+        EXPECT_EQ(symbols(library, false).local.count("xl"), 1u) << library;
 }
 
-TEST_F(Library, HasNoInitialisationOrFinalisation)
+TEST_F(Library, EveryBuildHasNoInitialisationOrFinalisation)
 {
-    auto tags = dynamic_section(LIBSTRKIT);
-    for (const char *tag : {"INIT", "FINI", "INIT_ARRAY", "INIT_ARRAYSZ", "FINI_ARRAY", "FINI_ARRAYSZ",
-                            "PREINIT_ARRAY", "PREINIT_ARRAYSZ"})
-        EXPECT_EQ(tags.count(tag), 0u) << tag;
+    for (const auto &library : libraries) {
+        auto tags = dynamic_section(library);
+        for (const char *tag : {"INIT", "FINI", "INIT_ARRAY", "INIT_ARRAYSZ", "FINI_ARRAY", "FINI_ARRAYSZ",
+                                "PREINIT_ARRAY", "PREINIT_ARRAYSZ"})
+            EXPECT_EQ(tags.count(tag), 0u) << library << ": " << tag;
+    }
 }
 
 TEST_F(Library, ArchiveHoldsTheFourBufferFormModules)
 {
     Symbols archive = symbols(LIBSTRKIT_A, false);
     EXPECT_EQ(archive.defined, operations);
-    EXPECT_EQ(archive.undefined, (Names{"printf", "str1", "str2", "strlen"}));
+    EXPECT_EQ(archive.undefined, library_imports);
 }
 
 TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
 {
     const struct {
         const char *module;
+        const char *defines;
         Names refers_to;
     } modules[] = {
-        {"mystrlen.o", {"printf"}},
-        {"mystrcpy.o", {"str1"}},
-        {"mystrcmp.o", {"str1", "str2"}},
-        {"mystrrev.o", {"strlen"}},
-        {"mystrrevtraced.o", {"str1", "printf", "strlen"}},
+        {"mystrlen.o", "mystrlen", {"printf"}},
+        {"mystrcpy.o", "mystrcpy", {"str1"}},
+        {"mystrcmp.o", "mystrcmp", {"str1", "str2"}},
+        {"mystrrev.o", "mystrrev", {"strlen"}},
+        {"mystrrevtraced.o", "mystrrev", {"str1", "printf", "strlen"}},
     };
     for (const auto &m : modules) {
-        std::string name = m.module;
-        Symbols s = symbols(std::string(MODULE_DIR) + "/" + name, false);
-        EXPECT_EQ(s.defined,
-                  Names{name.starts_with("mystrrev") ? "mystrrev" : name.substr(0, name.size() - 2)})
-            << name;
-        EXPECT_EQ(s.undefined, m.refers_to) << name;
+        Symbols s = symbols(std::string(MODULE_DIR) + "/" + m.module, false);
+        EXPECT_EQ(s.defined, Names{m.defines}) << m.module;
+        EXPECT_EQ(s.undefined, m.refers_to) << m.module;
     }
 }
 
@@ -202,9 +219,15 @@ struct Hardened {
     bool program; // a position-independent executable, not a shared library
 };
 
-const Hardened hardened[] = {
-    {STRDEMO, true}, {STRDEMO_OBJECTS, true}, {STRDEMO_TRACED, true}, {THREADDEMO, true}, {LIBSTRKIT, false},
-};
+std::vector<Hardened> every_hardened()
+{
+    std::vector<Hardened> files = {
+        {STRDEMO, true}, {STRDEMO_OBJECTS, true}, {STRDEMO_TRACED, true}, {THREADDEMO, true}};
+    for (const auto &library : libraries)
+        files.push_back({library.c_str(), false});
+    return files;
+}
+const std::vector<Hardened> hardened = every_hardened();
 
 TEST_F(Hardening, HardenedWithFullRelroBindNowAndANonExecutableStack)
 {
@@ -236,8 +259,10 @@ TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
     // The programs' frames with arrays are checked; the library's functions have none to protect.
     for (const char *program : {STRDEMO, THREADDEMO})
         EXPECT_EQ(symbols(program, true).undefined.count("__stack_chk_fail"), 1u) << program;
-    std::string notes = tool({READELF, "-n", LIBSTRKIT});
-    EXPECT_NE(notes.find("x86 feature: IBT, SHSTK"), std::string::npos) << notes;
+    for (const auto &library : libraries) {
+        std::string notes = tool({READELF, "-n", library});
+        EXPECT_NE(notes.find("x86 feature: IBT, SHSTK"), std::string::npos) << library << ": " << notes;
+    }
 }
 
 TEST_F(Hardening, ProgramsUseTheCheckedFunctions)

@@ -11,6 +11,7 @@
 
 #include "buffers.h"
 #include "mystr.h"
+#include "callers/expected_library.h"
 #include "support/stdout_capture.h"
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -61,6 +62,12 @@ std::string reference_reverse(const std::string &s)
 
 } // namespace
 
+// Run by at-level.sh, the build of libstrkit.so that it asked for is the one under test.
+TEST(Library, IsTheBuildAsked)
+{
+    EXPECT_TRUE(loaded_expected_library());
+}
+
 TEST(Mystrlen, CountsBytesLikeStrlenAndWritesTheTrace)
 {
     StdoutCapture capture;
@@ -88,7 +95,8 @@ TEST(Mystrlen, StopsAtTheFirstNul)
 }
 
 // Strings at the very start and the very end of a page between two inaccessible pages, at every
-// alignment and at lengths around the block sizes: a read outside the string's page would fault.
+// alignment to the widest block (64 bytes) and at every length through two of the widest groups
+// (512 bytes): a read outside the string's page would fault.
 TEST(BlockReads, StayOnTheStringsPage)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -98,12 +106,12 @@ TEST(BlockReads, StayOnTheStringsPage)
     ASSERT_EQ(mprotect(area, page, PROT_READ | PROT_WRITE), 0);
 
     std::string letters;
-    for (size_t i = 0; i < 300; i++)
+    for (size_t i = 0; i < 1100; i++)
         letters += static_cast<char>('a' + i % 26);
     StdoutCapture capture;
     for (size_t len = 0; len < letters.size(); len++) {
         std::string text = letters.substr(0, len);
-        for (char *s : {area + page - 1 - len, area + len % 16}) {
+        for (char *s : {area + page - 1 - len, area + len % 64}) {
             std::memcpy(s, text.c_str(), len + 1);
             EXPECT_EQ(mystrlen(s), static_cast<int>(len));
             mystrrev(s);

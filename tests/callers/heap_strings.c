@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "expected_library.h"
 #include "mystr.h"
 #include "mystrbuf.h"
 
@@ -15,6 +16,8 @@ int main(void)
 {
     int failures = 0;
 
+    if (!loaded_expected_library())
+        return 1;
     for (size_t len = 0; len <= 300; len++) {
         for (size_t offset = 0; offset < 16; offset++) {
             char *block = malloc(offset + len + 1);

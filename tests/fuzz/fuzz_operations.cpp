@@ -1,5 +1,5 @@
-// Differential fuzzing of the string operations, both reversal forms included, against the C
-// library and a reference reversal. The input fills str1 and str2, bytes past their terminators
+// Differential fuzzing of the string operations through libstrkit.so, and of the traced reversal,
+// against the C library and a reference reversal. The input fills str1 and str2, bytes past their terminators
 // included, and the rest of it is a free string, as long as the fuzzer makes it, for mystrlen and
 // mystrrev.
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "buffers.h"
+#include "callers/expected_library.h"
 #include "mystr.h"
 
 // The traced module, linked with its mystrrev renamed so that it can sit beside the buffer form.
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The length trace and the traced marker would flood the fuzzer's own output; their bytes are
     // checked by the unit tests.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+    if (!loaded_expected_library() || std::freopen("/dev/null", "w", stdout) == nullptr)
         std::abort();
     return 0;
 }

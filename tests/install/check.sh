@@ -9,9 +9,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 what=$1 prefix=$2
 
-# CC and CXX are the compilers, STRKIT_CONSUMER_FLAGS flags for compiling and linking.
+# CC and CXX are the compilers, STRKIT_CONSUMER_FLAGS flags for compiling and linking;
+# STRKIT_LIBDIR and STRKIT_MANDIR are the install's directories below the prefix.
 cc=${CC:-cc}
 flags=${STRKIT_CONSUMER_FLAGS:-}
+libdir=${STRKIT_LIBDIR:-lib}
+mandir=${STRKIT_MANDIR:-share/man}
 
 # The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
 expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }
@@ -32,7 +35,7 @@ install)
 pkg-config)
     work=$3
     rm -rf "$work" && mkdir -p "$work" && cd "$work"
-    export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+    export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
     $cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" $(pkg-config --cflags --libs strkit) \
         -Wl,-rpath,"$(pkg-config --variable=libdir strkit)" -o shared
     same "shared library" "$(expect)" "$(./shared)"
@@ -54,14 +57,25 @@ cmake)
     same "find_package, static" "$(expect)" "$("$work/consumer_static")"
     ;;
 programs)
-    same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../lib]" \
+    same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../$libdir]" \
         "$(readelf -d "$prefix/bin/strdemo" | sed -n 's/.*(RUNPATH) *//p')"
+    # The loader takes the build for the highest level the CPU supports.
+    expected="$prefix/$libdir/libstrkit.so"
+    for level in $(/lib64/ld-linux-x86-64.so.2 --help | sed -n 's/^  \(x86-64-v[0-9]\) (supported.*/\1/p'); do
+        if [[ -e "$prefix/$libdir/glibc-hwcaps/$level/libstrkit.so" ]]; then
+            expected="$prefix/$libdir/glibc-hwcaps/$level/libstrkit.so"
+            break
+        fi
+    done
+    loaded=$(LD_TRACE_LOADED_OBJECTS=1 env -u LD_LIBRARY_PATH "$prefix/bin/strdemo" |
+        sed -n 's/^\s*libstrkit\.so => \(\S*\) .*/\1/p')
+    same "the build of libstrkit.so the loader takes" "$(realpath "$expected")" "$(realpath "$loaded")"
     same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
         "$(echo hello world | env -u LD_LIBRARY_PATH "$prefix/bin/strdemo")"
     ;;
 manual)
     for page in strkit mystrlen mystrcpy mystrcmp mystrrev; do
-        file="$prefix/share/man/man3/$page.3"
+        file="$prefix/$mandir/man3/$page.3"
         [[ -e "$file" ]] || { echo "missing $file" >&2; exit 1; }
         warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
         same "man -l $page.3 warnings" "" "$warnings"

@@ -1,0 +1,122 @@
+// Blocks of bytes for the scans and the reversal, one type for each width that the target's
+// features allow, chosen at compile time. Each has its size and, where the scan uses it, the size
+// of a group of blocks that the scan tests at once.
+#ifndef STRKIT_BLOCKS_H
+#define STRKIT_BLOCKS_H
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Every aligned group, and so every aligned block, lies within one page.
+inline constexpr std::size_t page_size = 4096;
+
+// The unsigned byte-wise least of two blocks has a zero byte where either has one. The vector types
+// are declared may_alias, so reading any bytes through them is defined for the compiler.
+
+// Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal.
+struct WordPair {
+    typedef std::uint64_t __attribute__((__may_alias__, __aligned__(1))) word;
+    struct vector {
+        std::uint64_t low, high;
+    };
+    static constexpr std::size_t size = 16;
+    static vector loadu(const char *p)
+    {
+        const auto *w = reinterpret_cast<const word *>(p);
+        return {w[0], w[1]};
+    }
+    static void storeu(char *p, vector v)
+    {
+        auto *w = reinterpret_cast<word *>(p);
+        w[0] = v.low;
+        w[1] = v.high;
+    }
+    static vector reversed(vector v) { return {__builtin_bswap64(v.high), __builtin_bswap64(v.low)}; }
+};
+
+// SSE2 (the baseline) for the scan; SSSE3's byte shuffle for the reversal.
+struct Block16 {
+    using vector = __m128i;
+    static constexpr std::size_t size = 16;
+    static constexpr std::size_t group_size = 128;
+    static vector load(const char *p) { return _mm_load_si128(reinterpret_cast<const vector *>(p)); }
+    static vector loadu(const char *p) { return _mm_loadu_si128(reinterpret_cast<const vector *>(p)); }
+    static void storeu(char *p, vector v) { _mm_storeu_si128(reinterpret_cast<vector *>(p), v); }
+    static vector least(vector a, vector b) { return _mm_min_epu8(a, b); }
+    // Bit i set where byte i is zero.
+    static std::uint64_t zeros(vector v)
+    {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    }
+#ifdef __SSSE3__
+    static vector reversed(vector v)
+    {
+        return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+#endif
+};
+
+#ifdef __AVX2__
+struct Block32 {
+    using vector = __m256i;
+    static constexpr std::size_t size = 32;
+    static constexpr std::size_t group_size = 256;
+    static vector load(const char *p) { return _mm256_load_si256(reinterpret_cast<const vector *>(p)); }
+    static vector loadu(const char *p) { return _mm256_loadu_si256(reinterpret_cast<const vector *>(p)); }
+    static void storeu(char *p, vector v) { _mm256_storeu_si256(reinterpret_cast<vector *>(p), v); }
+    static vector least(vector a, vector b) { return _mm256_min_epu8(a, b); }
+    static std::uint64_t zeros(vector v)
+    {
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+    }
+    // The shuffle reverses each 16-byte lane; the permutation swaps the lanes.
+    static vector reversed(vector v)
+    {
+        const vector lanes = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4,
+                                             5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, lanes), 0x4e);
+    }
+};
+#endif
+
+#ifdef __AVX512BW__
+// gcc 12 warns of the undefined vector that its own headers pass to the lane shuffle (its bug
+// 105593, mended in gcc 13).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+struct Block64 {
+    using vector = __m512i;
+    static constexpr std::size_t size = 64;
+    static constexpr std::size_t group_size = 512;
+    static vector load(const char *p) { return _mm512_load_si512(p); }
+    static vector loadu(const char *p) { return _mm512_loadu_si512(p); }
+    static void storeu(char *p, vector v) { _mm512_storeu_si512(p, v); }
+    static vector least(vector a, vector b) { return _mm512_min_epu8(a, b); }
+    static std::uint64_t zeros(vector v) { return _mm512_testn_epi8_mask(v, v); }
+    // The shuffle reverses each 16-byte lane; the lane shuffle puts the four lanes in reverse order.
+    static vector reversed(vector v)
+    {
+        // Bytes 15 down to 0 in each lane, as its two 8-byte halves, high half first.
+        const vector lanes = _mm512_set4_epi64(0x0001020304050607, 0x08090a0b0c0d0e0f, 0x0001020304050607,
+                                               0x08090a0b0c0d0e0f);
+        vector r = _mm512_shuffle_epi8(v, lanes);
+        return _mm512_shuffle_i64x2(r, r, 0x1b);
+    }
+};
+#pragma GCC diagnostic pop
+#endif
+
+// The widest block the target has, for the scan.
+#if defined(__AVX512BW__)
+using ScanBlock = Block64;
+#elif defined(__AVX2__)
+using ScanBlock = Block32;
+#else
+using ScanBlock = Block16;
+#endif
+static_assert(page_size % ScanBlock::group_size == 0 && ScanBlock::group_size % ScanBlock::size == 0,
+              "a group holds whole blocks and lies within a page");
+
+#endif
