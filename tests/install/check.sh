@@ -67,7 +67,7 @@ programs)
             break
         fi
     done
-    loaded=$(LD_TRACE_LOADED_OBJECTS=1 env -u LD_LIBRARY_PATH "$prefix/bin/strdemo" |
+    loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$prefix/bin/strdemo" |
         sed -n 's/^\s*libstrkit\.so => \(\S*\) .*/\1/p')
     same "the build of libstrkit.so the loader takes" "$(realpath "$expected")" "$(realpath "$loaded")"
     same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
