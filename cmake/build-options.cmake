@@ -28,6 +28,12 @@ endif()
 add_library(strkit_warnings INTERFACE)
 target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 
+# The same sources give the same files wherever they and the build lie: the debug information
+# names paths relative to the source and build directories.
+add_library(strkit_reproducible INTERFACE)
+target_compile_options(strkit_reproducible INTERFACE
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+
 # Hardening for the library, its modules and the programs: stack protection, full RELRO, BIND_NOW and
 # a non-executable stack. The build's flags are recorded in the debug information, where a test
 # reads them back.
@@ -45,7 +51,7 @@ target_compile_options(strkit_product INTERFACE
     -Wconversion -Wcast-qual
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 target_link_options(strkit_product INTERFACE LINKER:--as-needed)
-target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening)
+target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening strkit_reproducible)
 
 # The programs' own code also gets the C library's checked functions. Not the library's: its
 # printf must stay printf. It needs optimisation, and the sanitizers check the same faults.

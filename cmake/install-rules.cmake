@@ -1,3 +1,6 @@
+# Install rules, in three components that the packages follow: runtime (libstrkit.so and its builds
+# for newer levels), development (headers, archive, modules, pkg-config file, CMake package, manual
+# section 3) and programs (strdemo, threaddemo, manual section 1).
 include(CMakePackageConfigHelpers)
 
 set(package strkit)
@@ -5,45 +8,61 @@ set(STRKIT_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/${package}"
     CACHE STRING "Where the CMake package files are installed, below the prefix")
 set(STRKIT_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/${package}")
 
-# The installed programs find libstrkit.so relative to themselves.
-cmake_path(RELATIVE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
-    OUTPUT_VARIABLE libdir_from_bindir)
-set_target_properties(strdemo PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bindir}")
-
-install(TARGETS strkit strkit_static EXPORT strkitTargets
-    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
-# The builds for newer x86-64 levels, where the loader looks for them.
+install(TARGETS strkit EXPORT strkitTargets
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT runtime)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
-    install(TARGETS strkit_${level} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/glibc-hwcaps/${level}")
+    install(TARGETS strkit_${level}
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/glibc-hwcaps/${level}" COMPONENT runtime)
 endforeach()
-install(TARGETS strdemo threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES string/mystr.h string/mystrbuf.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+install(TARGETS strkit_static EXPORT strkitTargets
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
+# mystr.h is a generic name for the system's include directory: the headers go to a directory of
+# the package's own, which the compile flags name, so programs still write #include <mystr.h>.
+install(FILES string/mystr.h string/mystrbuf.h DESTINATION "${STRKIT_INSTALL_INCLUDEDIR}" COMPONENT development)
 get_property(modules GLOBAL PROPERTY STRKIT_MODULES)
-install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}")
+install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}" COMPONENT development)
 
-# Manual: strkit(3), with a link under each operation's name.
-set(man3 "${PROJECT_BINARY_DIR}/man3")
-file(MAKE_DIRECTORY "${man3}")
-set(manpages "${PROJECT_SOURCE_DIR}/man/strkit.3")
-foreach(operation mystrlen mystrcpy mystrcmp mystrrev)
-    file(CREATE_LINK strkit.3 "${man3}/${operation}.3" SYMBOLIC)
-    list(APPEND manpages "${man3}/${operation}.3")
+# The manual, strkit(3) with a link under each operation's name, strdemo(1) and threaddemo(1),
+# compressed as Debian has them (gzip -9n: no name or time in the file).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(STRKIT_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
+file(MAKE_DIRECTORY "${STRKIT_DOC_DIR}")
+set(compressed)
+foreach(source man/strkit.3 man/strdemo.1 man/threaddemo.1)
+    cmake_path(GET source FILENAME name)
+    set(output "${STRKIT_DOC_DIR}/${name}.gz")
+    add_custom_command(OUTPUT "${output}"
+        COMMAND "${GZIP_PROGRAM}" -9nc "${PROJECT_SOURCE_DIR}/${source}" > "${output}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/${source}")
+    list(APPEND compressed "${output}")
 endforeach()
-install(FILES ${manpages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3")
+add_custom_target(strkit_docs ALL DEPENDS ${compressed})
+set(manpages3 "${STRKIT_DOC_DIR}/strkit.3.gz")
+foreach(operation IN LISTS STRKIT_UNITS)
+    file(CREATE_LINK strkit.3.gz "${STRKIT_DOC_DIR}/${operation}.3.gz" SYMBOLIC)
+    list(APPEND manpages3 "${STRKIT_DOC_DIR}/${operation}.3.gz")
+endforeach()
+install(FILES ${manpages3} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT development)
+install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.gz"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT programs)
 
-# pkg-config: the prefix is found from the .pc file's own place, so the tree can move.
-cmake_path(RELATIVE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig"
-    OUTPUT_VARIABLE prefix_from_pcfiledir)
+# pkg-config, with an absolute prefix, so that pkg-config leaves out the system's own directories;
+# a moved tree is used with pkg-config --define-prefix.
 configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/strkit.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+install(FILES "${PROJECT_BINARY_DIR}/strkit.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+    COMPONENT development)
 
 # CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a).
-install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}")
+install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT development)
 configure_package_config_file(cmake/strkitConfig.cmake.in "${PROJECT_BINARY_DIR}/strkitConfig.cmake"
     INSTALL_DESTINATION "${STRKIT_INSTALL_CMAKEDIR}"
     PATH_VARS STRKIT_INSTALL_MODULEDIR)
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/strkitConfigVersion.cmake"
     COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/strkitConfig.cmake" "${PROJECT_BINARY_DIR}/strkitConfigVersion.cmake"
-    DESTINATION "${STRKIT_INSTALL_CMAKEDIR}")
+    DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT development)
+
+install(TARGETS strdemo threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+
+include(cmake/packaging.cmake)

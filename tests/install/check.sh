@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Checks one face of an installed strkit, as its users meet it:
-#   check.sh install BUILD_DIR PREFIX   install the build tree into a fresh PREFIX
-#   check.sh pkg-config PREFIX WORK     a C program built with pkg-config, with the library and with the modules
-#   check.sh cmake PREFIX WORK          a C++ program built with find_package, shared and static
-#   check.sh programs PREFIX            the installed strdemo and its RUNPATH
-#   check.sh manual PREFIX              the manual pages render without warnings
+# Checks one face of an installed strkit, as its users meet it. The build tree is installed with
+# DESTDIR, as a distribution's packaging does, so the files land in DEST below the configured prefix.
+#   check.sh install BUILD_DIR DEST      install the build tree into a fresh DEST
+#   check.sh layout DEST                 every file where it belongs, and nothing else
+#   check.sh pkg-config DEST WORK        a C program built with pkg-config, with the library and the modules
+#   check.sh cmake DEST WORK             a C++ program built with find_package, shared and static
+#   check.sh programs DEST               the installed strdemo, its RUNPATH and the library build it loads
+#   check.sh manual DEST                 the manual pages render without warnings
+# From the environment: STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_MANDIR, STRKIT_DOCDIR
+# (the install's directories, as configured), CC and CXX (the compilers) and STRKIT_CONSUMER_FLAGS
+# (flags for compiling and linking the consumers).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-what=$1 prefix=$2
+what=$1 dest=$2
 
-# CC and CXX are the compilers, STRKIT_CONSUMER_FLAGS flags for compiling and linking;
-# STRKIT_LIBDIR and STRKIT_MANDIR are the install's directories below the prefix.
 cc=${CC:-cc}
 flags=${STRKIT_CONSUMER_FLAGS:-}
+configured_prefix=${STRKIT_PREFIX:-/usr/local}
 libdir=${STRKIT_LIBDIR:-lib}
+includedir=${STRKIT_INCLUDEDIR:-include}
 mandir=${STRKIT_MANDIR:-share/man}
+docdir=${STRKIT_DOCDIR:-share/doc}
+prefix=$dest$configured_prefix
+
+# Directories the loader searches without being told, where Debian wants no RUNPATH.
+system_libdirs=(/lib /usr/lib /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu)
+in_system_libdir() {
+    local dir
+    for dir in "${system_libdirs[@]}"; do
+        [[ "$configured_prefix/$libdir" == "$dir" ]] && return 0
+    done
+    return 1
+}
 
 # The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
 expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }
@@ -28,22 +45,66 @@ same() { # same WHAT EXPECTED ACTUAL
 
 case $what in
 install)
-    build=$2 prefix=$3
-    rm -rf "$prefix"
-    cmake --install "$build" --prefix "$prefix"
+    build=$2 dest=$3
+    rm -rf "$dest"
+    DESTDIR=$dest cmake --install "$build"
+    ;;
+layout)
+    expected=(
+        bin/strdemo bin/threaddemo
+        "$includedir/strkit/mystr.h" "$includedir/strkit/mystrbuf.h"
+        "$libdir/libstrkit.so" "$libdir/libstrkit.a"
+        "$libdir/glibc-hwcaps/x86-64-v2/libstrkit.so" "$libdir/glibc-hwcaps/x86-64-v3/libstrkit.so"
+        "$libdir/glibc-hwcaps/x86-64-v4/libstrkit.so"
+        "$libdir/strkit/mystrcmp.o" "$libdir/strkit/mystrcpy.o" "$libdir/strkit/mystrlen.o"
+        "$libdir/strkit/mystrrev.o" "$libdir/strkit/mystrrevtraced.o"
+        "$libdir/pkgconfig/strkit.pc"
+        "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
+        "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
+        "$mandir/man1/strdemo.1.gz" "$mandir/man1/threaddemo.1.gz"
+        "$mandir/man3/strkit.3.gz" "$mandir/man3/mystrcmp.3.gz" "$mandir/man3/mystrcpy.3.gz"
+        "$mandir/man3/mystrlen.3.gz" "$mandir/man3/mystrrev.3.gz"
+    )
+    for package in libstrkit libstrkit-dev strkit-demo; do
+        expected+=("$docdir/$package/copyright" "$docdir/$package/changelog.gz"
+                   "share/lintian/overrides/$package")
+    done
+    # The build type names one of the CMake package's files.
+    found=$(cd "$dest" && find . -type f -o -type l | sed "s|^\\.$configured_prefix/||" |
+        sed 's|strkitTargets-[a-z]*\.cmake$|strkitTargets-relwithdebinfo.cmake|' | sort)
+    same "installed files" "$(printf '%s\n' "${expected[@]}" | sort)" "$found"
     ;;
 pkg-config)
     work=$3
     rm -rf "$work" && mkdir -p "$work" && cd "$work"
     export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-    $cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" $(pkg-config --cflags --libs strkit) \
-        -Wl,-rpath,"$(pkg-config --variable=libdir strkit)" -o shared
+    # strkit.pc names the configured prefix. A tree moved from there is used with --define-prefix,
+    # which takes the prefix two directories above the .pc file, so only where libdir is one
+    # directory deep; else the install below DEST is a system root, as pkg-config's sysroot.
+    if [[ "$libdir" == */* ]]; then
+        export PKG_CONFIG_SYSROOT_DIR=$dest
+        pkg_config=(pkg-config)
+    else
+        pkg_config=(pkg-config --define-prefix)
+    fi
+    if in_system_libdir; then
+        # A system directory is left out of the flags, as pkg-config does for its own.
+        same "pkg-config --libs in a system directory" "-lstrkit" "$(unset PKG_CONFIG_SYSROOT_DIR; pkg-config --libs strkit | sed 's/ *$//')"
+    fi
+    library_dir="$prefix/$libdir"
+    libs=$("${pkg_config[@]}" --libs strkit)
+    if in_system_libdir; then
+        libs="-L$library_dir $libs" # where a system directory's files are below DEST
+    fi
+    $cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) $libs \
+        -Wl,-rpath,"$library_dir" -o shared
     same "shared library" "$(expect)" "$(./shared)"
-    modules=$(pkg-config --variable=moduledir strkit)
-    $cc $flags "$here/c-consumer/main.c" $(pkg-config --cflags strkit) \
+    modules=$("${pkg_config[@]}" --variable=moduledir strkit)
+    same "moduledir" "$prefix/$libdir/strkit" "$modules"
+    $cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) \
         "$modules/mystrlen.o" "$modules/mystrcpy.o" "$modules/mystrcmp.o" "$modules/mystrrev.o" -o modules
     same "object modules" "$(expect)" "$(./modules)"
-    $cc $flags "$here/c-consumer/main.c" $(pkg-config --cflags strkit) \
+    $cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) \
         "$modules/mystrlen.o" "$modules/mystrcpy.o" "$modules/mystrcmp.o" "$modules/mystrrevtraced.o" -o traced
     same "traced module" "$(expect mystringrev)" "$(./traced)"
     ;;
@@ -53,12 +114,23 @@ cmake)
     cmake -S "$here/cmake-consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_FLAGS="$flags" >/dev/null
     cmake --build "$work" >/dev/null
+    export LD_LIBRARY_PATH="$prefix/$libdir"
     same "find_package, shared" "$(expect)" "$("$work/consumer_shared")"
     same "find_package, static" "$(expect)" "$("$work/consumer_static")"
     ;;
 programs)
-    same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../$libdir]" \
-        "$(readelf -d "$prefix/bin/strdemo" | sed -n 's/.*(RUNPATH) *//p')"
+    strdemo=$prefix/bin/strdemo
+    runpath=$(readelf -d "$strdemo" | sed -n 's/.*(RUNPATH) *//p')
+    if in_system_libdir; then
+        same "strdemo RUNPATH" "" "$runpath"
+        # The loader would find the library in the system directory; here it is below DEST.
+        export LD_LIBRARY_PATH="$prefix/$libdir"
+    else
+        same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../$libdir]" "$runpath"
+        unset LD_LIBRARY_PATH
+    fi
+    same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
+        "$(echo hello world | "$strdemo")"
     # The loader takes the build for the highest level the CPU supports.
     expected="$prefix/$libdir/libstrkit.so"
     for level in $(/lib64/ld-linux-x86-64.so.2 --help | sed -n 's/^  \(x86-64-v[0-9]\) (supported.*/\1/p'); do
@@ -67,18 +139,16 @@ programs)
             break
         fi
     done
-    loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$prefix/bin/strdemo" |
-        sed -n 's/^\s*libstrkit\.so => \(\S*\) .*/\1/p')
+    loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$strdemo" | sed -n 's/^\s*libstrkit\.so => \(\S*\) .*/\1/p')
     same "the build of libstrkit.so the loader takes" "$(realpath "$expected")" "$(realpath "$loaded")"
-    same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
-        "$(echo hello world | env -u LD_LIBRARY_PATH "$prefix/bin/strdemo")"
     ;;
 manual)
-    for page in strkit mystrlen mystrcpy mystrcmp mystrrev; do
-        file="$prefix/$mandir/man3/$page.3"
+    for page in man3/strkit.3 man3/mystrlen.3 man3/mystrcpy.3 man3/mystrcmp.3 man3/mystrrev.3 \
+                man1/strdemo.1 man1/threaddemo.1; do
+        file="$prefix/$mandir/$page.gz"
         [[ -e "$file" ]] || { echo "missing $file" >&2; exit 1; }
         warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
-        same "man -l $page.3 warnings" "" "$warnings"
+        same "man -l $page warnings" "" "$warnings"
     done
     ;;
 *)

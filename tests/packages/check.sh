@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# check.sh BUILD_DIR WORK: makes the Debian packages of the build with CPack into WORK and checks
+# them with lintian, which must report nothing that cmake/debian/ does not override with a reason;
+# the library's package runs ldconfig through its trigger and names its SONAME in a symbols file.
+set -euo pipefail
+build=$1 work=$2
+rm -rf "$work"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
+lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb 2>&1 |
+    grep -v '^running with root privileges is not recommended!$' || true
+lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb >/dev/null 2>&1
+runtime=$(echo "$work"/libstrkit_*.deb)
+[[ "$(dpkg-deb --info "$runtime" triggers)" == "activate-noawait ldconfig" ]]
+dpkg-deb --info "$runtime" symbols | grep -q '^libstrkit.so libstrkit #MINVER#$'
