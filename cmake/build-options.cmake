@@ -32,7 +32,7 @@ target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshad
 # names paths relative to the source and build directories.
 add_library(strkit_reproducible INTERFACE)
 target_compile_options(strkit_reproducible INTERFACE
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
 
 # Hardening for the library, its modules and the programs: stack protection, full RELRO, BIND_NOW and
 # a non-executable stack. The build's flags are recorded in the debug information, where a test
