@@ -142,7 +142,7 @@ def main():
 
     supported = supported_levels()
     out = ["# Benchmark", "",
-           "Written by `cmake --build --preset dev --target bench-report` (`bench/report.py`); do not edit.", "",
+           "Written by `cmake --build --preset dev --target strkit_bench_report` (`bench/report.py`); do not edit.", "",
            f"One run on {cpu()}, {platform.release()}; {args.repetitions} repetitions of each case, "
            f"{args.min_time} s each, cases interleaved at random, one process for each build of `libstrkit.so`. "
            "Ratio = our median time / the peer's median time; spread = the lowest and highest ratio of one "

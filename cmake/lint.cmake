@@ -14,9 +14,9 @@ foreach(dir string threads common tests bench)
     endforeach()
 endforeach()
 
-add_test(NAME lint.cppcheck
+add_test(NAME Lint.cppcheck
     COMMAND "${CPPCHECK}" --project=${PROJECT_BINARY_DIR}/compile_commands.json -i${PROJECT_BINARY_DIR}
             --library=googletest --enable=warning,performance,portability --inline-suppr
             --suppress=missingIncludeSystem --error-exitcode=1 --quiet)
-add_test(NAME lint.format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${sources})
-set_tests_properties(lint.cppcheck lint.format PROPERTIES LABELS lint)
+add_test(NAME Lint.format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${sources})
+set_tests_properties(Lint.cppcheck Lint.format PROPERTIES LABELS lint)

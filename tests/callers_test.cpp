@@ -17,13 +17,13 @@ void expect_clean_success(const ProcessResult &r)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(LibraryCallers, ThreadsCallingAtOnce)
+TEST(Callers, ThreadsCallingAtOnce)
 {
     expect_clean_success(run_process(program(THREADED_CALLERS)));
 }
 
 // str1 and str2 at odd addresses, through the shared library and through the modules.
-TEST(LibraryCallers, BuffersAtOddAddresses)
+TEST(Callers, BuffersAtOddAddresses)
 {
     const struct {
         const char *program, *reverse_marker;

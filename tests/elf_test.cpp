@@ -102,12 +102,12 @@ protected:
 #endif
     }
 };
-using Library = Elf;
+using SharedLibrary = Elf;
 using ObjectModules = Elf;
 using Programs = Elf;
 using Hardening = Elf;
 
-TEST_F(Library, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
+TEST_F(SharedLibrary, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
 {
     for (const auto &library : libraries) {
         auto tags = dynamic_section(library);
@@ -117,7 +117,7 @@ TEST_F(Library, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
     }
 }
 
-TEST_F(Library, EveryBuildExportsTheFourOperationsAndRefersToItsFourImports)
+TEST_F(SharedLibrary, EveryBuildExportsTheFourOperationsAndRefersToItsFourImports)
 {
     for (const auto &library : libraries) {
         Symbols dynamic = symbols(library, true);
@@ -132,13 +132,13 @@ TEST_F(Library, EveryBuildExportsTheFourOperationsAndRefersToItsFourImports)
     }
 }
 
-TEST_F(Library, EveryBuildKeepsXlLocal)
+TEST_F(SharedLibrary, EveryBuildKeepsXlLocal)
 {
     for (const auto &library : libraries)
         EXPECT_EQ(symbols(library, false).local.count("xl"), 1u) << library;
 }
 
-TEST_F(Library, EveryBuildHasNoInitialisationOrFinalisation)
+TEST_F(SharedLibrary, EveryBuildHasNoInitialisationOrFinalisation)
 {
     for (const auto &library : libraries) {
         auto tags = dynamic_section(library);
@@ -148,7 +148,7 @@ TEST_F(Library, EveryBuildHasNoInitialisationOrFinalisation)
     }
 }
 
-TEST_F(Library, ArchiveHoldsTheFourBufferFormModules)
+TEST_F(SharedLibrary, ArchiveHoldsTheFourBufferFormModules)
 {
     Symbols archive = symbols(LIBSTRKIT_A, false);
     EXPECT_EQ(archive.defined, operations);

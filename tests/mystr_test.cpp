@@ -63,7 +63,7 @@ std::string reference_reverse(const std::string &s)
 } // namespace
 
 // Run by at-level.sh, the build of libstrkit.so that it asked for is the one under test.
-TEST(Library, IsTheBuildAsked)
+TEST(Build, IsTheOneAsked)
 {
     EXPECT_TRUE(loaded_expected_library());
 }

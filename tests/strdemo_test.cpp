@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Dialogue {
+struct DialogueCase {
     std::string name;
     std::string input;
     std::string output;
@@ -36,9 +36,9 @@ std::string dialogue(const std::string &word1, const std::string &word2)
 const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
 const std::string megabyte(1 << 20, 'm');
 
-std::vector<Dialogue> every_dialogue()
+std::vector<DialogueCase> every_dialogue()
 {
-    std::vector<Dialogue> dialogues = {
+    std::vector<DialogueCase> dialogues = {
         {"sample", "hello world\n",
          "Enter 2 strings\n"
          "100mystlLength of str1:5\n"
@@ -84,11 +84,11 @@ std::vector<Dialogue> every_dialogue()
                              dialogue(std::string(29, 'x'), "world")});
     return dialogues;
 }
-const std::vector<Dialogue> dialogues = every_dialogue();
+const std::vector<DialogueCase> dialogues = every_dialogue();
 
-class StrdemoDialogue : public testing::TestWithParam<Dialogue> {};
+class Dialogue : public testing::TestWithParam<DialogueCase> {};
 
-TEST_P(StrdemoDialogue, WritesTheDialogue)
+TEST_P(Dialogue, IsWritten)
 {
     ProcessResult r = run_process(program(STRDEMO), GetParam().input);
     EXPECT_EQ(r.out, GetParam().output);
@@ -96,21 +96,21 @@ TEST_P(StrdemoDialogue, WritesTheDialogue)
     EXPECT_EQ(r.status, 0);
 }
 
-void PrintTo(const Dialogue &d, std::ostream *os)
+void PrintTo(const DialogueCase &d, std::ostream *os)
 {
     *os << d.name;
 }
 
-std::string name_of(const testing::TestParamInfo<Dialogue> &param)
+std::string name_of(const testing::TestParamInfo<DialogueCase> &param)
 {
     return param.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, StrdemoDialogue, testing::ValuesIn(dialogues), name_of);
+INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, testing::ValuesIn(dialogues), name_of);
 
 // Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
 // every write fails and only the stream's error indicator is left at exit.
-TEST(Strdemo, ReportsAFailedWriteWhateverTheBuffering)
+TEST(Errors, AFailedWriteWhateverTheBuffering)
 {
     for (const auto &buffering : bufferings) {
         ProcessResult r = run_process(with_buffering(buffering, program(STRDEMO)), "hello world\n",
@@ -122,7 +122,7 @@ TEST(Strdemo, ReportsAFailedWriteWhateverTheBuffering)
 
 // Input that cannot be read is not the end of input: the dialogue of two empty words, then the
 // error and status 1.
-TEST(Strdemo, ReportsAFailedRead)
+TEST(Errors, AFailedRead)
 {
     const struct {
         const char *name;
@@ -146,7 +146,7 @@ TEST(Strdemo, ReportsAFailedRead)
     }
 }
 
-TEST(Strdemo, PromptsOnATerminalBeforeReading)
+TEST(Terminal, PromptsBeforeReading)
 {
     Terminal terminal(program(STRDEMO));
     ASSERT_TRUE(terminal.wait_for("Enter 2 strings\n", std::chrono::seconds(10))) << terminal.output();

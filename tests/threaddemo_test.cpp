@@ -17,7 +17,7 @@ const char *const expected = "Thread:1\npointer returned:25\n";
 // On a terminal, standard output is line-buffered: the first line comes at once and the second
 // after the worker's ten one-second cycles; nine would bring it a second early. Standard error is
 // the same terminal, so the exact output also shows that nothing went there.
-TEST(Threaddemo, PrintsTheFirstLineAtOnceAndTheResultTenSecondsLater)
+TEST(Output, FirstLineAtOnceAndTheResultTenSecondsLater)
 {
     Terminal terminal(program(THREADDEMO));
     auto first = terminal.wait_for("Thread:1\n", seconds(10));
@@ -30,7 +30,7 @@ TEST(Threaddemo, PrintsTheFirstLineAtOnceAndTheResultTenSecondsLater)
     EXPECT_EQ(terminal.output(), expected);
 }
 
-TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
+TEST(Errors, AWorkerThatCannotBeCreated)
 {
 #ifdef STRKIT_SANITIZED
     GTEST_SKIP() << "needs a plain build: a " STRKIT_SANITIZED
@@ -54,9 +54,9 @@ TEST(Threaddemo, ReportsAWorkerThatCannotBeCreated)
 // Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
 // every write fails and only the stream's error indicator is left at exit. Each case takes the
 // worker's ten seconds, so each is a test of its own and they run side by side.
-class ThreaddemoFailedWrite : public testing::TestWithParam<Buffering> {};
+class FailedWrite : public testing::TestWithParam<Buffering> {};
 
-TEST_P(ThreaddemoFailedWrite, IsReported)
+TEST_P(FailedWrite, IsReported)
 {
     ProcessResult r = run_process(with_buffering(GetParam(), program(THREADDEMO)), "",
                                   [] { redirect_stdout("/dev/full"); });
@@ -64,7 +64,7 @@ TEST_P(ThreaddemoFailedWrite, IsReported)
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threaddemo, ThreaddemoFailedWrite, testing::ValuesIn(bufferings),
+INSTANTIATE_TEST_SUITE_P(Buffering, FailedWrite, testing::ValuesIn(bufferings),
                          [](const testing::TestParamInfo<Buffering> &b) {
                              return std::string(b.param.name);
                          });
