@@ -84,8 +84,10 @@ struct Block32 {
 #ifdef __AVX512BW__
 // gcc 12 warns of the undefined vector that its own headers pass to the lane shuffle (its bug
 // 105593, mended in gcc 13).
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 struct Block64 {
     using vector = __m512i;
     static constexpr std::size_t size = 64;
@@ -105,7 +107,9 @@ struct Block64 {
         return _mm512_shuffle_i64x2(r, r, 0x1b);
     }
 };
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 // The widest block the target has, for the scan.

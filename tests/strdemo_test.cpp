@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,21 @@ TEST(Terminal, PromptsBeforeReading)
     terminal.type("hello world\n");
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_EQ(terminal.output(), dialogues[0].output);
+}
+
+// The README's session is this test's sample, with the words typed after the prompt; the traced
+// build's reverse line is quoted too.
+TEST(Documents, ShowTheSampleSession)
+{
+    std::ifstream file(README);
+    std::stringstream readme;
+    readme << file.rdbuf();
+    std::string session = dialogues[0].output;
+    session.insert(session.find('\n') + 1, "hello world\n");
+    if (REVERSE_MARKER == ""s)
+        EXPECT_NE(readme.str().find("$ build/dev/bin/strdemo\n" + session), std::string::npos) << session;
+    else
+        EXPECT_NE(readme.str().find(REVERSE_MARKER "Reverse:olleh world"), std::string::npos);
 }
 
 } // namespace

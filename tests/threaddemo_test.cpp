@@ -4,12 +4,15 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/process.h"
 
 namespace {
 
+using namespace std::string_literals;
 using std::chrono::seconds;
 
 const char *const expected = "Thread:1\npointer returned:25\n";
@@ -68,5 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Buffering, FailedWrite, testing::ValuesIn(bufferings),
                          [](const testing::TestParamInfo<Buffering> &b) {
                              return std::string(b.param.name);
                          });
+
+TEST(Documents, ShowTheOutput)
+{
+    std::ifstream file(README);
+    std::stringstream readme;
+    readme << file.rdbuf();
+    EXPECT_NE(readme.str().find("$ build/dev/bin/threaddemo\n"s + expected), std::string::npos);
+}
 
 } // namespace
