@@ -12,6 +12,11 @@
 // Every aligned group, and so every aligned block, lies within one page.
 inline constexpr std::size_t page_size = 4096;
 
+// On the aligned loads, which the scan uses on a block that holds a byte of the string: the bytes
+// before the string and past its terminator are read but ignored, which the address sanitizer
+// cannot tell from an overrun.
+#define READS_WHOLE_BLOCK __attribute__((no_sanitize("address")))
+
 // The unsigned byte-wise least of two blocks has a zero byte where either has one. The vector types
 // are declared may_alias, so reading any bytes through them is defined for the compiler.
 
@@ -41,7 +46,10 @@ struct Block16 {
     using vector = __m128i;
     static constexpr std::size_t size = 16;
     static constexpr std::size_t group_size = 128;
-    static vector load(const char *p) { return _mm_load_si128(reinterpret_cast<const vector *>(p)); }
+    READS_WHOLE_BLOCK static vector load(const char *p)
+    {
+        return _mm_load_si128(reinterpret_cast<const vector *>(p));
+    }
     static vector loadu(const char *p) { return _mm_loadu_si128(reinterpret_cast<const vector *>(p)); }
     static void storeu(char *p, vector v) { _mm_storeu_si128(reinterpret_cast<vector *>(p), v); }
     static vector least(vector a, vector b) { return _mm_min_epu8(a, b); }
@@ -63,7 +71,10 @@ struct Block32 {
     using vector = __m256i;
     static constexpr std::size_t size = 32;
     static constexpr std::size_t group_size = 256;
-    static vector load(const char *p) { return _mm256_load_si256(reinterpret_cast<const vector *>(p)); }
+    READS_WHOLE_BLOCK static vector load(const char *p)
+    {
+        return _mm256_load_si256(reinterpret_cast<const vector *>(p));
+    }
     static vector loadu(const char *p) { return _mm256_loadu_si256(reinterpret_cast<const vector *>(p)); }
     static void storeu(char *p, vector v) { _mm256_storeu_si256(reinterpret_cast<vector *>(p), v); }
     static vector least(vector a, vector b) { return _mm256_min_epu8(a, b); }
@@ -74,8 +85,8 @@ struct Block32 {
     // The shuffle reverses each 16-byte lane; the permutation swaps the lanes.
     static vector reversed(vector v)
     {
-        const vector lanes = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4,
-                                             5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const vector lanes = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3,
+                                             4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, lanes), 0x4e);
     }
 };
@@ -92,7 +103,7 @@ struct Block64 {
     using vector = __m512i;
     static constexpr std::size_t size = 64;
     static constexpr std::size_t group_size = 512;
-    static vector load(const char *p) { return _mm512_load_si512(p); }
+    READS_WHOLE_BLOCK static vector load(const char *p) { return _mm512_load_si512(p); }
     static vector loadu(const char *p) { return _mm512_loadu_si512(p); }
     static void storeu(char *p, vector v) { _mm512_storeu_si512(p, v); }
     static vector least(vector a, vector b) { return _mm512_min_epu8(a, b); }
@@ -101,8 +112,8 @@ struct Block64 {
     static vector reversed(vector v)
     {
         // Bytes 15 down to 0 in each lane, as its two 8-byte halves, high half first.
-        const vector lanes = _mm512_set4_epi64(0x0001020304050607, 0x08090a0b0c0d0e0f, 0x0001020304050607,
-                                               0x08090a0b0c0d0e0f);
+        const vector lanes =
+            _mm512_set4_epi64(0x0001020304050607, 0x08090a0b0c0d0e0f, 0x0001020304050607, 0x08090a0b0c0d0e0f);
         vector r = _mm512_shuffle_epi8(v, lanes);
         return _mm512_shuffle_i64x2(r, r, 0x1b);
     }
@@ -120,6 +131,8 @@ using ScanBlock = Block32;
 #else
 using ScanBlock = Block16;
 #endif
+#undef READS_WHOLE_BLOCK
+
 static_assert(page_size % ScanBlock::group_size == 0 && ScanBlock::group_size % ScanBlock::size == 0,
               "a group holds whole blocks and lies within a page");
 

@@ -35,27 +35,25 @@ static inline std::size_t plain_terminator_index(const char *s)
     return n;
 }
 
-// For the functions below, which read whole aligned blocks: bytes before the string and past its
-// terminator are read but ignored, which the address sanitizer cannot tell from an overrun.
-#define READS_WHOLE_BLOCKS __attribute__((no_sanitize("address")))
-
 // The least of the count blocks at p, as a tree of pairs: it has a zero byte where any of them has
 // one.
 template <class Block, std::size_t count>
-READS_WHOLE_BLOCKS static inline typename Block::vector least_of(const char *p)
+static inline typename Block::vector least_of(const char *p)
 {
     static_assert((count & (count - 1)) == 0, "a power of two");
     if constexpr (count == 1)
         return Block::load(p);
     else
-        return Block::least(least_of<Block, count / 2>(p), least_of<Block, count / 2>(p + count / 2 * Block::size));
+        return Block::least(least_of<Block, count / 2>(p),
+                            least_of<Block, count / 2>(p + count / 2 * Block::size));
 }
 
 // The same. Every read is of an aligned block, or group of blocks, that holds a byte of the
 // string, so a read past the terminator never crosses a page. The first block's bytes before s
 // are shifted out of its mask; then single blocks up to a group boundary, a group at a time, and
 // the block in the group that holds the terminator.
-template <class Block> READS_WHOLE_BLOCKS static inline std::size_t block_terminator_index(const char *s)
+template <class Block>
+static inline std::size_t block_terminator_index(const char *s)
 {
     const std::size_t skip = reinterpret_cast<std::uintptr_t>(s) % Block::size;
     const char *p = s - skip;
@@ -79,7 +77,5 @@ static inline std::size_t terminator_index(const char *s)
         return plain_terminator_index(s);
     return block_terminator_index<ScanBlock>(s);
 }
-
-#undef READS_WHOLE_BLOCKS
 
 #endif

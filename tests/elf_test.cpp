@@ -78,7 +78,16 @@ Symbols symbols(const std::string &file, bool dynamic)
     return s;
 }
 
-const Names operations = {"mystrcmp", "mystrcpy", "mystrlen", "mystrrev"};
+// The build's units (UNITS, from the top CMakeLists.txt), one exported function each.
+Names every_operation()
+{
+    Names names;
+    std::istringstream units(UNITS);
+    for (std::string unit; units >> unit;)
+        names.insert(unit);
+    return names;
+}
+const Names operations = every_operation();
 const Names library_imports = {"printf", "str1", "str2", "strlen"};
 
 // libstrkit.so: the baseline build, then one for each x86-64 level; every one must pass each test.
@@ -155,23 +164,30 @@ TEST_F(SharedLibrary, ArchiveHoldsTheFourBufferFormModules)
     EXPECT_EQ(archive.undefined, library_imports);
 }
 
+// What each module refers to, by unit; the traced reversal's module defines mystrrev too.
 TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
 {
-    const struct {
-        const char *module;
-        const char *defines;
-        Names refers_to;
-    } modules[] = {
-        {"mystrlen.o", "mystrlen", {"printf"}},
-        {"mystrcpy.o", "mystrcpy", {"str1"}},
-        {"mystrcmp.o", "mystrcmp", {"str1", "str2"}},
-        {"mystrrev.o", "mystrrev", {"strlen"}},
-        {"mystrrevtraced.o", "mystrrev", {"str1", "printf", "strlen"}},
+    const std::map<std::string, Names> refers_to = {
+        {"mystrlen", {"printf"}},
+        {"mystrcpy", {"str1"}},
+        {"mystrcmp", {"str1", "str2"}},
+        {"mystrrev", {"strlen"}},
+        {"mystrrevtraced", {"str1", "printf", "strlen"}},
     };
-    for (const auto &m : modules) {
-        Symbols s = symbols(std::string(MODULE_DIR) + "/" + m.module, false);
-        EXPECT_EQ(s.defined, Names{m.defines}) << m.module;
-        EXPECT_EQ(s.undefined, m.refers_to) << m.module;
+    const struct {
+        std::string unit;
+        const char *defines;
+    } traced = {"mystrrevtraced", "mystrrev"};
+    std::vector<std::pair<std::string, std::string>> modules;
+    for (const auto &unit : operations)
+        modules.emplace_back(unit, unit);
+    modules.emplace_back(traced.unit, traced.defines);
+    for (const auto &[unit, defines] : modules) {
+        std::string module = unit + ".o";
+        ASSERT_EQ(refers_to.count(unit), 1u) << "the table has no line for " << module;
+        Symbols s = symbols(std::string(MODULE_DIR) + "/" + module, false);
+        EXPECT_EQ(s.defined, Names{defines}) << module;
+        EXPECT_EQ(s.undefined, refers_to.at(unit)) << module;
     }
 }
 

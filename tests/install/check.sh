@@ -7,7 +7,7 @@
 #   check.sh cmake DEST WORK             a C++ program built with find_package, shared and static
 #   check.sh programs DEST               the installed strdemo, its RUNPATH and the library build it loads
 #   check.sh manual DEST                 the manual pages render without warnings
-# From the environment: STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_MANDIR, STRKIT_DOCDIR
+# From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_MANDIR, STRKIT_DOCDIR
 # (the install's directories, as configured), CC and CXX (the compilers) and STRKIT_CONSUMER_FLAGS
 # (flags for compiling and linking the consumers).
 set -euo pipefail
@@ -22,6 +22,7 @@ includedir=${STRKIT_INCLUDEDIR:-include}
 mandir=${STRKIT_MANDIR:-share/man}
 docdir=${STRKIT_DOCDIR:-share/doc}
 prefix=$dest$configured_prefix
+read -r -a units <<<"${STRKIT_UNITS:-mystrlen mystrcpy mystrcmp mystrrev}"
 
 # Directories the loader searches without being told, where Debian wants no RUNPATH.
 system_libdirs=(/lib /usr/lib /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu)
@@ -56,15 +57,16 @@ layout)
         "$libdir/libstrkit.so" "$libdir/libstrkit.a"
         "$libdir/glibc-hwcaps/x86-64-v2/libstrkit.so" "$libdir/glibc-hwcaps/x86-64-v3/libstrkit.so"
         "$libdir/glibc-hwcaps/x86-64-v4/libstrkit.so"
-        "$libdir/strkit/mystrcmp.o" "$libdir/strkit/mystrcpy.o" "$libdir/strkit/mystrlen.o"
-        "$libdir/strkit/mystrrev.o" "$libdir/strkit/mystrrevtraced.o"
+        "$libdir/strkit/mystrrevtraced.o"
         "$libdir/pkgconfig/strkit.pc"
         "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
         "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
         "$mandir/man1/strdemo.1.gz" "$mandir/man1/threaddemo.1.gz"
-        "$mandir/man3/strkit.3.gz" "$mandir/man3/mystrcmp.3.gz" "$mandir/man3/mystrcpy.3.gz"
-        "$mandir/man3/mystrlen.3.gz" "$mandir/man3/mystrrev.3.gz"
+        "$mandir/man3/strkit.3.gz"
     )
+    for unit in "${units[@]}"; do
+        expected+=("$libdir/strkit/$unit.o" "$mandir/man3/$unit.3.gz")
+    done
     for package in libstrkit libstrkit-dev strkit-demo; do
         expected+=("$docdir/$package/copyright" "$docdir/$package/changelog.gz"
                    "share/lintian/overrides/$package")
@@ -101,11 +103,14 @@ pkg-config)
     same "shared library" "$(expect)" "$(./shared)"
     modules=$("${pkg_config[@]}" --variable=moduledir strkit)
     same "moduledir" "$prefix/$libdir/strkit" "$modules"
-    $cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) \
-        "$modules/mystrlen.o" "$modules/mystrcpy.o" "$modules/mystrcmp.o" "$modules/mystrrev.o" -o modules
+    buffer_form_modules=() traced_modules=()
+    for unit in "${units[@]}"; do
+        buffer_form_modules+=("$modules/$unit.o")
+        traced_modules+=("$modules/${unit/#mystrrev/mystrrevtraced}.o")
+    done
+    $cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) "${buffer_form_modules[@]}" -o modules
     same "object modules" "$(expect)" "$(./modules)"
-    $cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) \
-        "$modules/mystrlen.o" "$modules/mystrcpy.o" "$modules/mystrcmp.o" "$modules/mystrrevtraced.o" -o traced
+    $cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) "${traced_modules[@]}" -o traced
     same "traced module" "$(expect mystringrev)" "$(./traced)"
     ;;
 cmake)
@@ -143,8 +148,11 @@ programs)
     same "the build of libstrkit.so the loader takes" "$(realpath "$expected")" "$(realpath "$loaded")"
     ;;
 manual)
-    for page in man3/strkit.3 man3/mystrlen.3 man3/mystrcpy.3 man3/mystrcmp.3 man3/mystrrev.3 \
-                man1/strdemo.1 man1/threaddemo.1; do
+    pages=(man3/strkit.3 man1/strdemo.1 man1/threaddemo.1)
+    for unit in "${units[@]}"; do
+        pages+=("man3/$unit.3")
+    done
+    for page in "${pages[@]}"; do
         file="$prefix/$mandir/$page.gz"
         [[ -e "$file" ]] || { echo "missing $file" >&2; exit 1; }
         warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)

@@ -1,7 +1,5 @@
-/* The parent's own read_word, which must not clash with strkit's word reader. */
-#include <string.h>
-
-const char *read_word(void)
+/* The parent's own read_word target, beside strkit's word reader. */
+int read_word(void)
 {
-    return "hello";
+    return 0;
 }
