@@ -133,7 +133,16 @@ using ScanBlock = Block16;
 #endif
 #undef READS_WHOLE_BLOCK
 
-static_assert(page_size % ScanBlock::group_size == 0 && ScanBlock::group_size % ScanBlock::size == 0,
-              "a group holds whole blocks and lies within a page");
+// A scan's block and group divide a page, so that an aligned one never crosses into the next.
+template <class Block>
+inline constexpr bool divides_a_page =
+    page_size % Block::group_size == 0 && Block::group_size % Block::size == 0;
+static_assert(divides_a_page<Block16>);
+#ifdef __AVX2__
+static_assert(divides_a_page<Block32>);
+#endif
+#ifdef __AVX512BW__
+static_assert(divides_a_page<Block64>);
+#endif
 
 #endif

@@ -126,7 +126,7 @@ TEST_F(SharedLibrary, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
     }
 }
 
-TEST_F(SharedLibrary, EveryBuildExportsTheFourOperationsAndRefersToItsFourImports)
+TEST_F(SharedLibrary, EveryBuildExportsTheOperationsAndRefersToItsImports)
 {
     for (const auto &library : libraries) {
         Symbols dynamic = symbols(library, true);
@@ -136,7 +136,8 @@ TEST_F(SharedLibrary, EveryBuildExportsTheFourOperationsAndRefersToItsFourImport
 
         std::string table = tool({READELF, "-W", "--dyn-syms", library});
         for (const auto &name : operations)
-            EXPECT_TRUE(std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
+            EXPECT_TRUE(
+                std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
                 << library << ": " << name;
     }
 }
@@ -157,7 +158,7 @@ TEST_F(SharedLibrary, EveryBuildHasNoInitialisationOrFinalisation)
     }
 }
 
-TEST_F(SharedLibrary, ArchiveHoldsTheFourBufferFormModules)
+TEST_F(SharedLibrary, ArchiveHoldsTheBufferFormModules)
 {
     Symbols archive = symbols(LIBSTRKIT_A, false);
     EXPECT_EQ(archive.defined, operations);
