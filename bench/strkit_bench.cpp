@@ -98,7 +98,8 @@ void bm_reverse(benchmark::State &state)
 }
 
 // The destination is apart from the source by a multiple of 64 bytes, plus offset.
-template <std::size_t offset> void bm_memcpy(benchmark::State &state)
+template <std::size_t offset>
+void bm_memcpy(benchmark::State &state)
 {
     auto s = string_of(state);
     Buffer to(s.size() + offset);

@@ -9,7 +9,8 @@
 // Swaps reversed blocks from the front (i) and the back (j, one past it), two from each end at a
 // time, then one, while the ends stay apart by what is swapped; less than two blocks are left in
 // the middle.
-template <class Block> static inline void reverse_blocks(char *s, std::size_t &i, std::size_t &j)
+template <class Block>
+static inline void reverse_blocks(char *s, std::size_t &i, std::size_t &j)
 {
     constexpr std::size_t size = Block::size;
     for (; j - i >= 4 * size; i += 2 * size, j -= 2 * size) {

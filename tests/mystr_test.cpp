@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "buffers.h"
-#include "mystr.h"
 #include "callers/expected_library.h"
+#include "mystr.h"
 #include "support/stdout_capture.h"
 
 #if __has_include(<valgrind/valgrind.h>)
