@@ -1,5 +1,6 @@
-/* strdemo's dialogue written inline against the C library alone: the floor for what one run of
- * strdemo costs. */
+/* strdemo's dialogue written inline against the C library alone, with the same checks of its input
+ * and output: the floor for what one run of strdemo costs, all but the library's share. */
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -19,6 +20,7 @@ int main(void)
     puts("Enter 2 strings");
     scan_word(str1);
     scan_word(str2);
+    int read_error = ferror(stdin) ? errno : 0;
     printf("100mystlLength of str1:%d\n", (int)strlen(str1));
     printf("100mystlLength of strng2:%d\n", (int)strlen(str2));
     strcpy(str3, str1);
@@ -30,5 +32,13 @@ int main(void)
         str1[j - 1] = t;
     }
     printf("Reverse:%s %s\n", str1, str2);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "floor: write error: %s\n", strerror(errno));
+        return 1;
+    }
+    if (read_error != 0) {
+        fprintf(stderr, "floor: read error: %s\n", strerror(read_error));
+        return 1;
+    }
     return 0;
 }
