@@ -163,7 +163,8 @@ def main():
         out += level_table(level, times) + [""]
     out += ["## Whole run", "",
             "Instructions callgrind counts for one run of `strdemo` on `hello world` against `bench/floor.c`, "
-            "the same dialogue inline against the C library. Under valgrind the library scans byte by byte.", ""]
+            "the same program without the library: the same dialogue and the same checks of input and "
+            "output, inline against the C library. Under valgrind the library scans byte by byte.", ""]
     out += whole_run_table(args.strdemo, args.floor) + [""]
 
     text = "\n".join(out)
