@@ -6,9 +6,11 @@ set -euo pipefail
 build=$1 work=$2
 rm -rf "$work"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
-lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb 2>&1 |
-    grep -v '^running with root privileges is not recommended!$' || true
-lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb >/dev/null 2>&1
+status=0
+report=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb 2>&1) || status=$?
+grep -v '^running with root privileges is not recommended!$' <<<"$report" || true
+((status == 0))
 runtime=$(echo "$work"/libstrkit_*.deb)
 [[ "$(dpkg-deb --info "$runtime" triggers)" == "activate-noawait ldconfig" ]]
-dpkg-deb --info "$runtime" symbols | grep -q '^libstrkit.so libstrkit #MINVER#$'
+symbols=$(dpkg-deb --info "$runtime" symbols)
+[[ "${symbols%%$'\n'*}" == "libstrkit.so libstrkit #MINVER#" ]]
