@@ -17,8 +17,9 @@ inline constexpr std::size_t page_size = 4096;
 // cannot tell from an overrun.
 #define READS_WHOLE_BLOCK __attribute__((no_sanitize("address")))
 
-// The unsigned byte-wise least of two blocks has a zero byte where either has one. The vector types
-// are declared may_alias, so reading any bytes through them is defined for the compiler.
+// The vector types are declared may_alias, so reading any bytes through them is defined for the
+// compiler. least() is the unsigned byte-wise least of two blocks: it has a zero byte where either
+// has one.
 
 // Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal.
 struct WordPair {

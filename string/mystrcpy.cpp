@@ -1,7 +1,6 @@
-#include <immintrin.h>
-
 #include <cstddef>
 
+#include "blocks.h"
 #include "buffers.h"
 #include "mystr.h"
 #include "terminator.h"
@@ -12,13 +11,10 @@ void mystrcpy(char *dest)
     std::size_t i = 0;
     // Whole 16-byte pieces, unaligned, all within the n bytes; the last one may overlap the one
     // before it.
-    if (n >= 16) {
-        for (; i + 16 < n; i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(str1 + i)));
-        i = n - 16;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(str1 + i)));
+    if (n >= Block16::size) {
+        for (; i + Block16::size < n; i += Block16::size)
+            Block16::storeu(dest + i, Block16::loadu(str1 + i));
+        Block16::storeu(dest + n - Block16::size, Block16::loadu(str1 + n - Block16::size));
         return;
     }
     for (; i < n; i++)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ std::string reference_reverse(const std::string &s)
 // Run by at-level.sh, the build of libstrkit.so that it asked for is the one under test.
 TEST(Build, IsTheOneAsked)
 {
+    if (std::getenv("STRKIT_EXPECT_LIBRARY") == nullptr)
+        GTEST_SKIP() << "linked with the modules; at-level.sh runs the build against the library";
     EXPECT_TRUE(loaded_expected_library());
 }
 
