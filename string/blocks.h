@@ -21,6 +21,10 @@ inline constexpr std::size_t page_size = 4096;
 // compiler. least() is the unsigned byte-wise least of two blocks: it has a zero byte where either
 // has one.
 
+// Each unit gets its own copy of these types, with internal linkage: functions that an unoptimised
+// build leaves out of line stay local to the unit's module, not defined (and exported) by it.
+namespace {
+
 // Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal.
 struct WordPair {
     typedef std::uint64_t __attribute__((__may_alias__, __aligned__(1))) word;
@@ -123,6 +127,8 @@ struct Block64 {
 #pragma GCC diagnostic pop
 #endif
 #endif
+
+} // namespace
 
 // The widest block the target has, for the scan.
 #if defined(__AVX512BW__)

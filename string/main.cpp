@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -14,12 +16,24 @@ int main()
     int len;
     char str3[sizeof str1];
 
+    // Someone typing sees the prompt before the program waits; in a pipeline it goes out with the
+    // rest of the output. (Asked first: isatty sets errno, which the prompt's write error is.)
+    const bool typed = isatty(STDIN_FILENO);
     std::puts("Enter 2 strings");
-    read_word(stdin, str1);
-    read_word(stdin, str2);
+    if (typed)
+        std::fflush(stdout);
+    note_stdout_error();
+
     // A word that cannot be read stays empty, as at the end of input, but the error decides the
-    // exit status.
-    int read_error = std::ferror(stdin) ? errno : 0;
+    // exit status. It is the first failed read's: a failure need not repeat (after a reset
+    // connection, the next read sees the end of input).
+    int read_error = 0;
+    char *words[] = {str1, str2};
+    for (char *word : words) {
+        read_word(stdin, word);
+        if (read_error == 0 && std::ferror(stdin))
+            read_error = errno;
+    }
 
     len = mystrlen(str1);
     std::printf("Length of str1:%d\n", len);

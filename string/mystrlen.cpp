@@ -1,4 +1,7 @@
-#include <atomic>
+// The library imports printf itself, whatever _FORTIFY_SOURCE the build's flags define (with -D
+// or, after every -U, with -Wp,-D); this comes before any header can read it.
+#undef _FORTIFY_SOURCE
+
 #include <climits>
 #include <cstdio>
 
@@ -13,9 +16,10 @@ int mystrlen(char *s)
 {
     // Threads may call this at once. An exchange is a locked instruction, which ThreadSanitizer
     // and helgrind both take as synchronised; helgrind would report a plain store, atomic or not.
-    std::atomic_ref<int> trace(xl);
-    trace.exchange(100, std::memory_order_relaxed);
-    std::printf("%dmystl", trace.load(std::memory_order_relaxed));
+    // The builtins, not std::atomic_ref, whose members an unoptimised build would define (and
+    // export) in every module.
+    __atomic_exchange_n(&xl, 100, __ATOMIC_RELAXED);
+    std::printf("%dmystl", __atomic_load_n(&xl, __ATOMIC_RELAXED));
     std::size_t n = terminator_index(s);
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }

@@ -6,13 +6,15 @@
 
 #include "blocks.h"
 
-// Swaps reversed blocks from the front (i) and the back (j, one past it), two from each end at a
-// time, then one, while the ends stay apart by what is swapped; less than two blocks are left in
-// the middle.
+// Swaps reversed blocks of the len bytes at s, from the front (from i) and the back (from len - i,
+// one past it), two from each end at a time, then one, while the ends stay apart by what is
+// swapped; less than two blocks are left in the middle. Returns the new i. (i by value: a local
+// whose address is taken draws the stack protector in an unoptimised build.)
 template <class Block>
-static inline void reverse_blocks(char *s, std::size_t &i, std::size_t &j)
+static inline std::size_t reverse_blocks(char *s, std::size_t len, std::size_t i)
 {
     constexpr std::size_t size = Block::size;
+    std::size_t j = len - i;
     for (; j - i >= 4 * size; i += 2 * size, j -= 2 * size) {
         auto front0 = Block::loadu(s + i), front1 = Block::loadu(s + i + size);
         auto back0 = Block::loadu(s + j - 2 * size), back1 = Block::loadu(s + j - size);
@@ -26,25 +28,26 @@ static inline void reverse_blocks(char *s, std::size_t &i, std::size_t &j)
         Block::storeu(s + i, Block::reversed(back));
         Block::storeu(s + j - size, Block::reversed(front));
     }
+    return i;
 }
 
 // Reverses the len bytes at s in place; for an odd len the middle byte stays. The widest blocks
 // first, then each narrower width, and the plain loop does the middle.
 static inline void reverse_bytes(char *s, std::size_t len)
 {
-    std::size_t i = 0, j = len;
+    std::size_t i = 0;
 #ifdef __AVX512BW__
-    reverse_blocks<Block64>(s, i, j);
+    i = reverse_blocks<Block64>(s, len, i);
 #endif
 #ifdef __AVX2__
-    reverse_blocks<Block32>(s, i, j);
+    i = reverse_blocks<Block32>(s, len, i);
 #endif
 #ifdef __SSSE3__
-    reverse_blocks<Block16>(s, i, j);
+    i = reverse_blocks<Block16>(s, len, i);
 #else
-    reverse_blocks<WordPair>(s, i, j);
+    i = reverse_blocks<WordPair>(s, len, i);
 #endif
-    for (; j - i >= 2; i++) {
+    for (std::size_t j = len - i; j - i >= 2; i++) {
         j--;
         char t = s[i];
         s[i] = s[j];

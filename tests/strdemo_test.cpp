@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <fstream>
 #include <sstream>
@@ -146,6 +151,89 @@ TEST(Errors, AFailedRead)
         EXPECT_EQ(r.err, input.error) << input.name;
         EXPECT_EQ(r.status, 1) << input.name;
     }
+}
+
+// A read error that does not repeat: the peer of a socket sends "par" and resets the connection,
+// so one read fails (ECONNRESET) and the next see the end of input.
+TEST(Errors, AReadErrorThatDoesNotRepeat)
+{
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    // Closed with bytes of ours unread, the peer resets the connection.
+    ASSERT_EQ(write(pair[1], "par", 3), 3);
+    ASSERT_EQ(write(pair[0], "?", 1), 1);
+    close(pair[1]);
+    ProcessResult r = run_process(program(STRDEMO), "", [&] {
+        if (dup2(pair[0], 0) < 0)
+            _exit(126);
+    });
+    close(pair[0]);
+    EXPECT_EQ(r.out, dialogue("par", ""));
+    EXPECT_EQ(r.err, "strdemo: read error: Connection reset by peer\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// A write error that does not repeat: standard output is a non-blocking pipe, full until after the
+// prompt. Unbuffered or line-buffered, the prompt's write fails and the later ones succeed; the
+// error named is the write's own, not what the reads left in errno. Fully buffered (input from a
+// pipe), nothing is written before the input arrives, so everything arrives.
+TEST(Errors, AWriteErrorThatDoesNotRepeat)
+{
+    for (const auto &buffering : bufferings) {
+        ProcessResult r = run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)),
+                                                        "hello world\n", std::chrono::milliseconds(500));
+        if (buffering.stdbuf_option == nullptr) {
+            EXPECT_EQ(r.out, dialogues[0].output);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.status, 0);
+        } else {
+            EXPECT_EQ(r.out, dialogues[0].output.substr(dialogues[0].output.find('\n') + 1)) << buffering.name;
+            EXPECT_EQ(r.err, "strdemo: write error: Resource temporarily unavailable\n") << buffering.name;
+            EXPECT_EQ(r.status, 1) << buffering.name;
+        }
+    }
+}
+
+// Standard output to a pipe (strdemo | tee log) and the words typed on a terminal: the prompt
+// arrives before the program waits for them.
+TEST(Terminal, PromptsBeforeReadingWithOutputToAPipe)
+{
+    int master, terminal, out[2];
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    std::string before_typing;
+    std::thread typist([&] {
+        pollfd fd{out[0], POLLIN, 0};
+        char buf[256];
+        while (!before_typing.ends_with("\n") && poll(&fd, 1, 10000) > 0) {
+            ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            before_typing.append(buf, static_cast<size_t>(n));
+        }
+        // Typed even without the prompt, so that the program ends.
+        if (write(master, "hello world\n", 12) < 0) {
+        }
+    });
+    ProcessResult r = run_process(program(STRDEMO), "", [&] {
+        if (dup2(terminal, 0) < 0 || dup2(out[1], 1) < 0)
+            _exit(126);
+    });
+    typist.join();
+    close(out[1]);
+    std::string after_typing;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        after_typing.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    close(terminal);
+    close(master);
+    EXPECT_EQ(before_typing, "Enter 2 strings\n");
+    EXPECT_EQ(before_typing + after_typing, dialogues[0].output);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(Terminal, PromptsBeforeReading)

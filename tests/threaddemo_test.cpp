@@ -72,6 +72,26 @@ INSTANTIATE_TEST_SUITE_P(Buffering, FailedWrite, testing::ValuesIn(bufferings),
                              return std::string(b.param.name);
                          });
 
+// A write error that does not repeat: standard output is a non-blocking pipe, full for the
+// worker's line and drained before the main thread's. The error named is the worker's write's,
+// though the main thread reports it.
+class WriteErrorOfTheWorker : public testing::TestWithParam<Buffering> {};
+
+TEST_P(WriteErrorOfTheWorker, IsNamed)
+{
+    ProcessResult r = run_with_stdout_full_at_first(with_buffering(GetParam(), program(THREADDEMO)), "",
+                                                    std::chrono::milliseconds(1000));
+    EXPECT_EQ(r.out, "pointer returned:25\n");
+    EXPECT_EQ(r.err, "threaddemo: write error: Resource temporarily unavailable\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// Fully buffered, nothing is written before the end.
+INSTANTIATE_TEST_SUITE_P(Buffering, WriteErrorOfTheWorker, testing::ValuesIn(bufferings + 1, std::end(bufferings)),
+                         [](const testing::TestParamInfo<Buffering> &b) {
+                             return std::string(b.param.name);
+                         });
+
 TEST(Documents, ShowTheOutput)
 {
     std::ifstream file(README);

@@ -14,6 +14,7 @@ extern "C" void *myfunc(void *arg)
 {
     int n = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
     std::printf("Thread:%d\n", n);
+    note_stdout_error(); // the main thread does not see this thread's errno
     do {
         sleep(static_cast<unsigned>(n)); // a sleep cut short by a signal still counts
         cnt++;

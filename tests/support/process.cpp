@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -146,6 +147,50 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
         close(in[1]);
     result.status = wait_status(pid);
     return result;
+}
+
+ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv, const std::string &input,
+                                            std::chrono::milliseconds drain_after)
+{
+    for (int attempt = 0;; attempt++, drain_after *= 2) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC | O_NONBLOCK))
+            fail("pipe2");
+        const std::string filler(4096, '.');
+        while (write(out[1], filler.data(), filler.size()) > 0) {
+        }
+        while (write(out[1], filler.data(), 1) > 0) {
+        }
+        bool wrote_before_drain = false;
+        std::thread drainer([&] {
+            std::this_thread::sleep_for(drain_after);
+            std::string drained;
+            for (size_t size = SIZE_MAX; drained.size() != size;) {
+                size = drained.size();
+                drain(out[0], drained);
+            }
+            wrote_before_drain = drained.find_first_not_of('.') != std::string::npos;
+            // A program that has ended no longer reads; what it did is in its result.
+            if (write(in[1], input.data(), input.size()) < 0) {
+            }
+            close(in[1]);
+        });
+        ProcessResult r = run_process(argv, "", [&] {
+            if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0)
+                _exit(126);
+        });
+        drainer.join();
+        close(in[0]);
+        close(out[1]);
+        std::string after_drain;
+        while (drain(out[0], after_drain)) {
+        }
+        close(out[0]);
+        if (!wrote_before_drain || attempt == 3) {
+            r.out = after_drain;
+            return r;
+        }
+    }
 }
 
 Terminal::Terminal(const std::vector<std::string> &argv)
