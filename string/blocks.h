@@ -25,25 +25,20 @@ inline constexpr std::size_t page_size = 4096;
 // build leaves out of line stay local to the unit's module, not defined (and exported) by it.
 namespace {
 
-// Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal.
+// Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal. One 16-byte integer
+// rather than a pair: an unoptimised build with -ftrivial-auto-var-init puts a pair's temporaries
+// on the stack, where the stack protector guards them.
 struct WordPair {
-    typedef std::uint64_t __attribute__((__may_alias__, __aligned__(1))) word;
-    struct vector {
-        std::uint64_t low, high;
-    };
+    __extension__ typedef unsigned __int128 vector;
+    typedef vector __attribute__((__may_alias__, __aligned__(1))) unaligned;
     static constexpr std::size_t size = 16;
-    static vector loadu(const char *p)
+    static vector loadu(const char *p) { return *reinterpret_cast<const unaligned *>(p); }
+    static void storeu(char *p, vector v) { *reinterpret_cast<unaligned *>(p) = v; }
+    static vector reversed(vector v)
     {
-        const auto *w = reinterpret_cast<const word *>(p);
-        return {w[0], w[1]};
+        auto low = static_cast<std::uint64_t>(v), high = static_cast<std::uint64_t>(v >> 64);
+        return vector{__builtin_bswap64(low)} << 64 | __builtin_bswap64(high);
     }
-    static void storeu(char *p, vector v)
-    {
-        auto *w = reinterpret_cast<word *>(p);
-        w[0] = v.low;
-        w[1] = v.high;
-    }
-    static vector reversed(vector v) { return {__builtin_bswap64(v.high), __builtin_bswap64(v.low)}; }
 };
 
 // SSE2 (the baseline) for the scan; SSSE3's byte shuffle for the reversal.

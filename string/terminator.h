@@ -12,7 +12,16 @@
 // do nothing natively, with no symbol or library behind them; without the header, memcheck reports
 // those reads in the callers' programs.
 #if __has_include(<valgrind/valgrind.h>)
+// The header also defines two printf-like functions with a va_list, which gcc's unoptimised builds
+// emit though nothing calls them, and which would be guarded too.
+#if !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-stack-protector")
+#endif
 #include <valgrind/valgrind.h>
+#if !defined(__clang__)
+#pragma GCC pop_options
+#endif
 // The request passes its arguments in a local array of constants, which the stack protector would
 // guard, giving the unit a reference to __stack_chk_fail; out of line and unguarded, it does not.
 __attribute__((noinline, no_stack_protector)) static bool on_valgrind()

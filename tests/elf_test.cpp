@@ -192,6 +192,51 @@ TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
     }
 }
 
+// The modules and libstrkit.a are for any linker, so each operation is machine code, a function in
+// a section of its own file, whatever the build's flags: not the compiler's intermediate code
+// alone, which link-time optimisation leaves and only its own linker plugin reads. readelf, unlike
+// nm, reads no such code.
+TEST_F(ObjectModules, HoldMachineCodeAndNoIntermediateCode)
+{
+    std::vector<std::pair<std::string, Names>> files = {{LIBSTRKIT_A, operations}};
+    for (const auto &unit : operations)
+        files.push_back({std::string(MODULE_DIR) + "/" + unit + ".o", {unit}});
+    files.push_back({std::string(MODULE_DIR) + "/mystrrevtraced.o", {"mystrrev"}});
+    for (const auto &[file, functions] : files) {
+        std::string table = tool({READELF, "-W", "-s", file});
+        for (const auto &name : functions)
+            EXPECT_TRUE(std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
+                << file << ": " << name;
+        EXPECT_EQ(tool({READELF, "-W", "-S", file}).find(".gnu.lto_"), std::string::npos) << file;
+    }
+}
+
+// Each level's build is compiled for its level: its code uses an instruction that the level
+// brings (SSSE3's byte shuffle from v2, 256-bit registers from v3, 512-bit ones from v4) and none
+// of a higher level's.
+TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
+{
+    const std::vector<std::pair<std::string, std::regex>> brought = {
+        {"x86-64-v2", std::regex(R"(\tv?pshufb )")},
+        {"x86-64-v3", std::regex("%ymm")},
+        {"x86-64-v4", std::regex("%zmm")},
+    };
+    for (const auto &library : libraries) {
+        std::smatch m;
+        std::string level = std::regex_search(library, m, std::regex("glibc-hwcaps/([^/]+)/")) ? m[1].str() : "";
+        std::string code = tool({OBJDUMP, "-d", "--no-show-raw-insn", library});
+        bool above = level.empty();
+        for (const auto &[name, instruction] : brought) {
+            if (above)
+                EXPECT_FALSE(std::regex_search(code, instruction)) << library << ": code of " << name;
+            else if (name == level) {
+                EXPECT_TRUE(std::regex_search(code, instruction)) << library << ": no code of " << name;
+                above = true;
+            }
+        }
+    }
+}
+
 TEST_F(Programs, NeedTheCLibraryAndStrdemoTheStringLibrary)
 {
     EXPECT_EQ(needed(STRDEMO), (Names{"libc.so.6", "libstrkit.so"}));
@@ -267,10 +312,12 @@ TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
         auto units = producers(h.file);
         if (units.empty())
             GTEST_SKIP() << "built without debug information, which records the compiler's options";
+        // -fstack-protector-all guards more than -strong; a program optimised at link time
+        // records the link's options, which may name it.
         for (const auto &options : units)
             for (const char *option :
-                 {"-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection"})
-                EXPECT_NE(options.find(option), std::string::npos)
+                 {"-fstack-protector-(strong|all)", "-fstack-clash-protection", "-fcf-protection"})
+                EXPECT_TRUE(std::regex_search(options, std::regex(option)))
                     << h.file << ": " << option << " in " << options;
     }
     // The programs' frames with arrays are checked; the library's functions have none to protect.
