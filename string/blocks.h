@@ -14,8 +14,8 @@ inline constexpr std::size_t page_size = 4096;
 
 // On the aligned loads, which the scan uses on a block that holds a byte of the string: the bytes
 // before the string and past its terminator are read but ignored, which the address sanitizer
-// cannot tell from an overrun.
-#define READS_WHOLE_BLOCK __attribute__((no_sanitize("address")))
+// cannot tell from an overrun, nor ThreadSanitizer from a race with a thread that writes them.
+#define READS_WHOLE_BLOCK __attribute__((no_sanitize("address", "thread")))
 
 // The vector types are declared may_alias, so reading any bytes through them is defined for the
 // compiler. least() is the unsigned byte-wise least of two blocks: it has a zero byte where either

@@ -7,10 +7,21 @@
 
 #include "blocks.h"
 
-// Under valgrind the scan takes the plain loop, which reads exactly the string's bytes: memcheck
-// would report the block reads past the terminator. The client request is a few instructions that
-// do nothing natively, with no symbol or library behind them; without the header, memcheck reports
-// those reads in the callers' programs.
+// Under valgrind and MemorySanitizer the scan takes the plain loop, which reads exactly the
+// string's bytes: both would report the block reads past the terminator, of bytes that may never
+// have been written. MemorySanitizer is known when compiling; valgrind is asked with its client
+// request, a few instructions that do nothing natively, with no symbol or library behind them.
+// Without the header, memcheck reports those reads in the callers' programs.
+#if defined(__has_feature)
+#if __has_feature(memory_sanitizer)
+#define STRKIT_MEMORY_SANITIZER
+#endif
+#endif
+#ifdef STRKIT_MEMORY_SANITIZER
+inline constexpr bool under_memory_sanitizer = true;
+#else
+inline constexpr bool under_memory_sanitizer = false;
+#endif
 #if __has_include(<valgrind/valgrind.h>)
 // The header also defines two printf-like functions with a va_list, which gcc's unoptimised builds
 // emit though nothing calls them, and which would be guarded too.
@@ -82,7 +93,7 @@ static inline std::size_t block_terminator_index(const char *s)
 
 static inline std::size_t terminator_index(const char *s)
 {
-    if (on_valgrind())
+    if (under_memory_sanitizer || on_valgrind())
         return plain_terminator_index(s);
     return block_terminator_index<ScanBlock>(s);
 }

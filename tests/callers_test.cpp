@@ -22,6 +22,11 @@ TEST(Callers, ThreadsCallingAtOnce)
     expect_clean_success(run_process(program(THREADED_CALLERS)));
 }
 
+TEST(Callers, ANeighbourWritingPastTheTerminator)
+{
+    expect_clean_success(run_process(program(NEIGHBOUR_WRITER)));
+}
+
 // str1 and str2 at odd addresses, through the shared library and through the modules.
 TEST(Callers, BuffersAtOddAddresses)
 {
