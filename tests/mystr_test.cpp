@@ -229,3 +229,35 @@ TEST(LongStrings, PastIntMax)
     EXPECT_EQ(s[len], '\0');
     munmap(mapping, len + 1);
 }
+
+// 2^32 + 5 bytes: the length saturates, not its low 32 bits (5). One mebibyte of a file mapped over
+// and over, then a page with the last bytes and the terminator: a few MiB of memory.
+TEST(LongStrings, PastUintMax)
+{
+#ifdef STRKIT_SANITIZED
+    GTEST_SKIP() << "needs a plain build: 4 GiB under " STRKIT_SANITIZED " would take its shadow memory";
+#endif
+    if (RUNNING_ON_VALGRIND)
+        GTEST_SKIP() << "needs the program alone: 4 GiB would take valgrind minutes";
+    const size_t piece = size_t{1} << 20, pieces = (size_t{1} << 32) / piece, page = 4096;
+    const size_t len = pieces * piece + 5;
+    int fd = memfd_create("piece", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string xs(piece, 'x');
+    ASSERT_EQ(write(fd, xs.data(), xs.size()), static_cast<ssize_t>(xs.size()));
+    void *reserved =
+        mmap(nullptr, pieces * piece + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED)
+        GTEST_SKIP() << "cannot reserve 4 GiB of address space here";
+    char *s = static_cast<char *>(reserved);
+    for (size_t i = 0; i < pieces; i++)
+        ASSERT_NE(mmap(s + i * piece, piece, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0), MAP_FAILED) << i;
+    char *tail = s + pieces * piece;
+    ASSERT_NE(mmap(tail, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0), MAP_FAILED);
+    std::memcpy(tail, "xxxxx", 6);
+    close(fd);
+
+    StdoutCapture capture;
+    EXPECT_EQ(mystrlen(s), INT_MAX) << "a string of " << len << " bytes";
+    munmap(reserved, pieces * piece + page);
+}

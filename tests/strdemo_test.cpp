@@ -153,6 +153,30 @@ TEST(Errors, AFailedRead)
     }
 }
 
+// From a regular file, the words are all that is consumed: the next reader of the same open file
+// reads on after the second word, as strdemo(1) says.
+TEST(Input, AFileIsLeftJustAfterTheSecondWord)
+{
+    char path[] = "/tmp/strkit-input-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string input = "hello world and the rest\n";
+    ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    unlink(path);
+    std::vector<std::string> argv = {"sh", "-c", "\"$@\" >/dev/null && exec cat", "sh"};
+    for (const auto &word : program(STRDEMO))
+        argv.push_back(word);
+    ProcessResult r = run_process(argv, "", [&] {
+        if (dup2(fd, 0) < 0)
+            _exit(126);
+    });
+    close(fd);
+    EXPECT_EQ(r.out, " and the rest\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 // A read error that does not repeat: the peer of a socket sends "par" and resets the connection,
 // so one read fails (ECONNRESET) and the next see the end of input.
 TEST(Errors, AReadErrorThatDoesNotRepeat)

@@ -54,6 +54,20 @@ TEST(Errors, AWorkerThatCannotBeCreated)
     EXPECT_EQ(r.status, 1);
 }
 
+// A join that fails: the result was never received, so it is not printed.
+TEST(Errors, AJoinThatFails)
+{
+#ifdef STRKIT_SANITIZED
+    GTEST_SKIP() << "needs a plain build: a " STRKIT_SANITIZED " build has its own pthread_join";
+#endif
+    if (wrapped())
+        GTEST_SKIP() << "needs the program alone: the preloaded library would go into the wrapper too";
+    ProcessResult r = run_process(program(THREADDEMO), "", [] { setenv("LD_PRELOAD", FAILING_JOIN, 1); });
+    EXPECT_EQ(r.out.find("pointer returned"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "threaddemo: cannot join worker thread: Resource deadlock avoided\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 // Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
 // every write fails and only the stream's error indicator is left at exit. Each case takes the
 // worker's ten seconds, so each is a test of its own and they run side by side.

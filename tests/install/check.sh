@@ -4,7 +4,7 @@
 #   check.sh install BUILD_DIR DEST      install the build tree into a fresh DEST
 #   check.sh layout DEST                 every file where it belongs, and nothing else
 #   check.sh pkg-config DEST WORK        a C program built with pkg-config, with the library and the modules
-#   check.sh cmake DEST WORK             a C++ program built with find_package, shared and static
+#   check.sh cmake DEST WORK             a C++ program built with find_package: shared, static, modules
 #   check.sh programs DEST               the installed strdemo, its RUNPATH and the library build it loads
 #   check.sh manual DEST                 the manual pages render without warnings
 # From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_MANDIR, STRKIT_DOCDIR
@@ -122,6 +122,7 @@ cmake)
     export LD_LIBRARY_PATH="$prefix/$libdir"
     same "find_package, shared" "$(expect)" "$("$work/consumer_shared")"
     same "find_package, static" "$(expect)" "$("$work/consumer_static")"
+    same "find_package, modules from strkit_MODULE_DIR" "$(expect)" "$("$work/consumer_modules")"
     ;;
 programs)
     strdemo=$prefix/bin/strdemo
