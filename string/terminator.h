@@ -11,7 +11,8 @@
 // string's bytes: both would report the block reads past the terminator, of bytes that may never
 // have been written. MemorySanitizer is known when compiling; valgrind is asked with its client
 // request, a few instructions that do nothing natively, with no symbol or library behind them.
-// Without the header, memcheck reports those reads in the callers' programs.
+// STRKIT_VALGRIND (the build's option) says whether the request is made; without it, memcheck
+// reports those reads in the callers' programs.
 #if defined(__has_feature)
 #if __has_feature(memory_sanitizer)
 #define STRKIT_MEMORY_SANITIZER
@@ -22,7 +23,7 @@ inline constexpr bool under_memory_sanitizer = true;
 #else
 inline constexpr bool under_memory_sanitizer = false;
 #endif
-#if __has_include(<valgrind/valgrind.h>)
+#if STRKIT_VALGRIND
 // The header also defines two printf-like functions with a va_list, which gcc's unoptimised builds
 // emit though nothing calls them, and which would be guarded too.
 #if !defined(__clang__)
