@@ -22,8 +22,9 @@ inline constexpr std::size_t page_size = 4096;
 // has one.
 
 // Each unit gets its own copy of these types, with internal linkage: functions that an unoptimised
-// build leaves out of line stay local to the unit's module, not defined (and exported) by it.
-namespace {
+// build leaves out of line stay local to the unit's module, not defined (and exported) by it. The
+// header is the units' own, never installed, so no two of its copies can meet.
+namespace { // NOLINT(cert-dcl59-cpp): internal linkage is the point, as above
 
 // Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal. One 16-byte integer
 // rather than a pair: an unoptimised build with -ftrivial-auto-var-init puts a pair's temporaries

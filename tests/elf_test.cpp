@@ -163,6 +163,14 @@ TEST_F(SharedLibrary, ArchiveHoldsTheBufferFormModules)
     Symbols archive = symbols(LIBSTRKIT_A, false);
     EXPECT_EQ(archive.defined, operations);
     EXPECT_EQ(archive.undefined, library_imports);
+    // Its members are named as the modules are.
+    Names members, modules;
+    std::istringstream listed(tool({AR, "t", LIBSTRKIT_A}));
+    for (std::string member; std::getline(listed, member);)
+        members.insert(member);
+    for (const auto &unit : operations)
+        modules.insert(unit + ".o");
+    EXPECT_EQ(members, modules);
 }
 
 // What each module refers to, by unit; the traced reversal's module defines mystrrev too.
@@ -205,7 +213,8 @@ TEST_F(ObjectModules, HoldMachineCodeAndNoIntermediateCode)
     for (const auto &[file, functions] : files) {
         std::string table = tool({READELF, "-W", "-s", file});
         for (const auto &name : functions)
-            EXPECT_TRUE(std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
+            EXPECT_TRUE(
+                std::regex_search(table, std::regex(R"(FUNC\s+GLOBAL\s+DEFAULT\s+\d+ )" + name + "\n")))
                 << file << ": " << name;
         EXPECT_EQ(tool({READELF, "-W", "-S", file}).find(".gnu.lto_"), std::string::npos) << file;
     }
@@ -223,7 +232,8 @@ TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
     };
     for (const auto &library : libraries) {
         std::smatch m;
-        std::string level = std::regex_search(library, m, std::regex("glibc-hwcaps/([^/]+)/")) ? m[1].str() : "";
+        std::string level =
+            std::regex_search(library, m, std::regex("glibc-hwcaps/([^/]+)/")) ? m[1].str() : "";
         std::string code = tool({OBJDUMP, "-d", "--no-show-raw-insn", library});
         bool above = level.empty();
         for (const auto &[name, instruction] : brought) {

@@ -253,7 +253,8 @@ TEST(LongStrings, PastUintMax)
     for (size_t i = 0; i < pieces; i++)
         ASSERT_NE(mmap(s + i * piece, piece, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0), MAP_FAILED) << i;
     char *tail = s + pieces * piece;
-    ASSERT_NE(mmap(tail, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0), MAP_FAILED);
+    ASSERT_NE(mmap(tail, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0),
+              MAP_FAILED);
     std::memcpy(tail, "xxxxx", 6);
     close(fd);
 

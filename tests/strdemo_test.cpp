@@ -211,7 +211,8 @@ TEST(Errors, AWriteErrorThatDoesNotRepeat)
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.status, 0);
         } else {
-            EXPECT_EQ(r.out, dialogues[0].output.substr(dialogues[0].output.find('\n') + 1)) << buffering.name;
+            EXPECT_EQ(r.out, dialogues[0].output.substr(dialogues[0].output.find('\n') + 1))
+                << buffering.name;
             EXPECT_EQ(r.err, "strdemo: write error: Resource temporarily unavailable\n") << buffering.name;
             EXPECT_EQ(r.status, 1) << buffering.name;
         }

@@ -101,7 +101,8 @@ TEST_P(WriteErrorOfTheWorker, IsNamed)
 }
 
 // Fully buffered, nothing is written before the end.
-INSTANTIATE_TEST_SUITE_P(Buffering, WriteErrorOfTheWorker, testing::ValuesIn(bufferings + 1, std::end(bufferings)),
+INSTANTIATE_TEST_SUITE_P(Buffering, WriteErrorOfTheWorker,
+                         testing::ValuesIn(bufferings + 1, std::end(bufferings)),
                          [](const testing::TestParamInfo<Buffering> &b) {
                              return std::string(b.param.name);
                          });
