@@ -48,8 +48,25 @@ install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.g
     DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT programs)
 
 # pkg-config, with an absolute prefix, so that pkg-config leaves out the system's own directories;
-# a moved tree is used with pkg-config --define-prefix.
-configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc" @ONLY)
+# a moved tree is used with pkg-config --define-prefix. The prefix is the install's own, written
+# when installing (cmake --install --prefix changes it); an absolute libdir or includedir is named
+# as it is.
+foreach(dir LIBDIR INCLUDEDIR)
+    set(relative "${CMAKE_INSTALL_${dir}}")
+    if(dir STREQUAL "INCLUDEDIR")
+        set(relative "${STRKIT_INSTALL_INCLUDEDIR}")
+    endif()
+    if(IS_ABSOLUTE "${relative}")
+        set(pc_${dir} "${relative}")
+    else()
+        set(pc_${dir} "\${prefix}/${relative}")
+    endif()
+endforeach()
+set(pc_prefix "@pc_prefix@") # for the install
+configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc.in" @ONLY)
+install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/strkit.pc.in\" \"${PROJECT_BINARY_DIR}/strkit.pc\" @ONLY)"
+    COMPONENT development)
 install(FILES "${PROJECT_BINARY_DIR}/strkit.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
     COMPONENT development)
 

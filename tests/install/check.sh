@@ -6,6 +6,7 @@
 #   check.sh pkg-config DEST WORK        a C program built with pkg-config, with the library and the modules
 #   check.sh cmake DEST WORK             a C++ program built with find_package: shared, static, modules
 #   check.sh programs DEST               the installed strdemo, its RUNPATH and the library build it loads
+#   check.sh prefix BUILD_DIR WORK       installed with cmake --install --prefix elsewhere: pkg-config names it
 #   check.sh manual DEST                 the manual pages render without warnings
 # From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_MANDIR, STRKIT_DOCDIR
 # (the install's directories, as configured), CC and CXX (the compilers) and STRKIT_CONSUMER_FLAGS
@@ -123,6 +124,16 @@ cmake)
     same "find_package, shared" "$(expect)" "$("$work/consumer_shared")"
     same "find_package, static" "$(expect)" "$("$work/consumer_static")"
     same "find_package, modules from strkit_MODULE_DIR" "$(expect)" "$("$work/consumer_modules")"
+    ;;
+prefix)
+    build=$2 work=$3
+    rm -rf "$work" && mkdir -p "$work" && cd "$work"
+    cmake --install "$build" --prefix "$work/elsewhere" >/dev/null
+    export PKG_CONFIG_PATH="$work/elsewhere/$libdir/pkgconfig"
+    same "libdir after --prefix" "$work/elsewhere/$libdir" "$(pkg-config --variable=libdir strkit)"
+    $cc $flags "$here/c-consumer/main.c" $(pkg-config --cflags --libs strkit) \
+        -Wl,-rpath,"$work/elsewhere/$libdir" -o shared
+    same "shared library after --prefix" "$(expect)" "$(./shared)"
     ;;
 programs)
     strdemo=$prefix/bin/strdemo
