@@ -204,9 +204,11 @@ TEST(Errors, AReadErrorThatDoesNotRepeat)
 TEST(Errors, AWriteErrorThatDoesNotRepeat)
 {
     for (const auto &buffering : bufferings) {
-        ProcessResult r = run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)),
-                                                        "hello world\n", std::chrono::milliseconds(500));
-        if (buffering.stdbuf_option == nullptr) {
+        const bool full = buffering.stdbuf_option == nullptr;
+        ProcessResult r =
+            run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)), "hello world\n",
+                                          full ? "" : "Enter 2 strings\n", std::chrono::milliseconds(500));
+        if (full) {
             EXPECT_EQ(r.out, dialogues[0].output);
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.status, 0);

@@ -94,7 +94,7 @@ class WriteErrorOfTheWorker : public testing::TestWithParam<Buffering> {};
 TEST_P(WriteErrorOfTheWorker, IsNamed)
 {
     ProcessResult r = run_with_stdout_full_at_first(with_buffering(GetParam(), program(THREADDEMO)), "",
-                                                    std::chrono::milliseconds(1000));
+                                                    "Thread:1\n", std::chrono::milliseconds(1000));
     EXPECT_EQ(r.out, "pointer returned:25\n");
     EXPECT_EQ(r.err, "threaddemo: write error: Resource temporarily unavailable\n");
     EXPECT_EQ(r.status, 1);

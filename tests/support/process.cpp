@@ -150,7 +150,7 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
 }
 
 ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv, const std::string &input,
-                                            std::chrono::milliseconds drain_after)
+                                            const std::string &refused, std::chrono::milliseconds drain_after)
 {
     for (int attempt = 0;; attempt++, drain_after *= 2) {
         int in[2], out[2];
@@ -161,7 +161,6 @@ ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv
         }
         while (write(out[1], filler.data(), 1) > 0) {
         }
-        bool wrote_before_drain = false;
         std::thread drainer([&] {
             std::this_thread::sleep_for(drain_after);
             std::string drained;
@@ -169,7 +168,6 @@ ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv
                 size = drained.size();
                 drain(out[0], drained);
             }
-            wrote_before_drain = drained.find_first_not_of('.') != std::string::npos;
             // A program that has ended no longer reads; what it did is in its result.
             if (write(in[1], input.data(), input.size()) < 0) {
             }
@@ -186,7 +184,7 @@ ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv
         while (drain(out[0], after_drain)) {
         }
         close(out[0]);
-        if (!wrote_before_drain || attempt == 3) {
+        if (refused.empty() || after_drain.find(refused) == std::string::npos || attempt == 4) {
             r.out = after_drain;
             return r;
         }

@@ -35,9 +35,11 @@ void redirect_stdout(const char *path);
 
 // Runs argv with standard output a non-blocking pipe that is full when it starts, so that its first
 // writes fail (EAGAIN); after drain_after the pipe is drained, so that later writes succeed, and
-// then input is written to standard input. A failure that does not repeat. Retried with a longer
-// wait should the program not have written before the drain. out is what arrived after the drain.
+// then input is written to standard input. A failure that does not repeat. Should refused, what the
+// program writes first, arrive all the same (the program was slow to start), the run is retried
+// with a longer wait; empty, nothing is retried. out is what arrived after the drain.
 ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv, const std::string &input,
+                                            const std::string &refused,
                                             std::chrono::milliseconds drain_after);
 
 // How a program's standard output is buffered: as the C library chooses (fully, on a pipe or a
