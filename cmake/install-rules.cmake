@@ -51,15 +51,11 @@ install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.g
 # a moved tree is used with pkg-config --define-prefix. The prefix is the install's own, written
 # when installing (cmake --install --prefix changes it); an absolute libdir or includedir is named
 # as it is.
-foreach(dir LIBDIR INCLUDEDIR)
-    set(relative "${CMAKE_INSTALL_${dir}}")
-    if(dir STREQUAL "INCLUDEDIR")
-        set(relative "${STRKIT_INSTALL_INCLUDEDIR}")
-    endif()
-    if(IS_ABSOLUTE "${relative}")
-        set(pc_${dir} "${relative}")
-    else()
-        set(pc_${dir} "\${prefix}/${relative}")
+set(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
+set(pc_includedir "${STRKIT_INSTALL_INCLUDEDIR}")
+foreach(dir pc_libdir pc_includedir)
+    if(NOT IS_ABSOLUTE "${${dir}}")
+        set(${dir} "\${prefix}/${${dir}}")
     endif()
 endforeach()
 set(pc_prefix "@pc_prefix@") # for the install

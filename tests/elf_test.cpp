@@ -164,14 +164,26 @@ TEST_F(SharedLibrary, ArchiveHoldsTheBufferFormModules)
     EXPECT_EQ(archive.defined, operations);
     EXPECT_EQ(archive.undefined, library_imports);
     // Its members are named as the modules are.
-    Names members, modules;
+    Names members, module_files;
     std::istringstream listed(tool({AR, "t", LIBSTRKIT_A}));
     for (std::string member; std::getline(listed, member);)
         members.insert(member);
     for (const auto &unit : operations)
-        modules.insert(unit + ".o");
-    EXPECT_EQ(members, modules);
+        module_files.insert(unit + ".o");
+    EXPECT_EQ(members, module_files);
 }
+
+// The modules, by unit, with the function each defines: one for each operation, and the traced
+// reversal's, which defines mystrrev too.
+std::vector<std::pair<std::string, std::string>> every_module()
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto &unit : operations)
+        found.emplace_back(unit, unit);
+    found.emplace_back("mystrrevtraced", "mystrrev");
+    return found;
+}
+const std::vector<std::pair<std::string, std::string>> modules = every_module();
 
 // What each module refers to, by unit; the traced reversal's module defines mystrrev too.
 TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
@@ -183,14 +195,6 @@ TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
         {"mystrrev", {"strlen"}},
         {"mystrrevtraced", {"str1", "printf", "strlen"}},
     };
-    const struct {
-        std::string unit;
-        const char *defines;
-    } traced = {"mystrrevtraced", "mystrrev"};
-    std::vector<std::pair<std::string, std::string>> modules;
-    for (const auto &unit : operations)
-        modules.emplace_back(unit, unit);
-    modules.emplace_back(traced.unit, traced.defines);
     for (const auto &[unit, defines] : modules) {
         std::string module = unit + ".o";
         ASSERT_EQ(refers_to.count(unit), 1u) << "the table has no line for " << module;
@@ -207,9 +211,8 @@ TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
 TEST_F(ObjectModules, HoldMachineCodeAndNoIntermediateCode)
 {
     std::vector<std::pair<std::string, Names>> files = {{LIBSTRKIT_A, operations}};
-    for (const auto &unit : operations)
-        files.push_back({std::string(MODULE_DIR) + "/" + unit + ".o", {unit}});
-    files.push_back({std::string(MODULE_DIR) + "/mystrrevtraced.o", {"mystrrev"}});
+    for (const auto &[unit, defines] : modules)
+        files.push_back({std::string(MODULE_DIR) + "/" + unit + ".o", {defines}});
     for (const auto &[file, functions] : files) {
         std::string table = tool({READELF, "-W", "-s", file});
         for (const auto &name : functions)

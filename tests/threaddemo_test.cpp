@@ -68,6 +68,11 @@ TEST(Errors, AJoinThatFails)
     EXPECT_EQ(r.status, 1);
 }
 
+std::string buffering_name(const testing::TestParamInfo<Buffering> &b)
+{
+    return b.param.name;
+}
+
 // Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
 // every write fails and only the stream's error indicator is left at exit. Each case takes the
 // worker's ten seconds, so each is a test of its own and they run side by side.
@@ -81,10 +86,7 @@ TEST_P(FailedWrite, IsReported)
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buffering, FailedWrite, testing::ValuesIn(bufferings),
-                         [](const testing::TestParamInfo<Buffering> &b) {
-                             return std::string(b.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Buffering, FailedWrite, testing::ValuesIn(bufferings), buffering_name);
 
 // A write error that does not repeat: standard output is a non-blocking pipe, full for the
 // worker's line and drained before the main thread's. The error named is the worker's write's,
@@ -102,10 +104,7 @@ TEST_P(WriteErrorOfTheWorker, IsNamed)
 
 // Fully buffered, nothing is written before the end.
 INSTANTIATE_TEST_SUITE_P(Buffering, WriteErrorOfTheWorker,
-                         testing::ValuesIn(bufferings + 1, std::end(bufferings)),
-                         [](const testing::TestParamInfo<Buffering> &b) {
-                             return std::string(b.param.name);
-                         });
+                         testing::ValuesIn(bufferings + 1, std::end(bufferings)), buffering_name);
 
 TEST(Documents, ShowTheOutput)
 {

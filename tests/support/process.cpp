@@ -163,10 +163,8 @@ ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv
         }
         std::thread drainer([&] {
             std::this_thread::sleep_for(drain_after);
-            std::string drained;
-            for (size_t size = SIZE_MAX; drained.size() != size;) {
-                size = drained.size();
-                drain(out[0], drained);
+            char buf[65536];
+            while (read(out[0], buf, sizeof buf) > 0) { // non-blocking: until it is empty
             }
             // A program that has ended no longer reads; what it did is in its result.
             if (write(in[1], input.data(), input.size()) < 0) {
