@@ -19,7 +19,7 @@ install(TARGETS strkit_static EXPORT strkitTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
 # mystr.h is a generic name for the system's include directory: the headers go to a directory of
 # the package's own, which the compile flags name, so programs still write #include <mystr.h>.
-install(FILES string/mystr.h string/mystrbuf.h DESTINATION "${STRKIT_INSTALL_INCLUDEDIR}" COMPONENT development)
+install(FILES string/mystr.h string/mystrbuf.h "${STRKIT_GENERATED_INCLUDE_DIR}/strkit_version.h" DESTINATION "${STRKIT_INSTALL_INCLUDEDIR}" COMPONENT development)
 get_property(modules GLOBAL PROPERTY STRKIT_MODULES)
 install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}" COMPONENT development)
 

@@ -7,6 +7,8 @@
 #ifndef MYSTR_H
 #define MYSTR_H
 
+#include "strkit_version.h"
+
 #if defined(__GNUC__)
 #define STRKIT_API __attribute__((visibility("default")))
 #else

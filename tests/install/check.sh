@@ -54,7 +54,7 @@ install)
 layout)
     expected=(
         bin/strdemo bin/threaddemo
-        "$includedir/strkit/mystr.h" "$includedir/strkit/mystrbuf.h"
+        "$includedir/strkit/mystr.h" "$includedir/strkit/mystrbuf.h" "$includedir/strkit/strkit_version.h"
         "$libdir/libstrkit.so" "$libdir/libstrkit.a"
         "$libdir/glibc-hwcaps/x86-64-v2/libstrkit.so" "$libdir/glibc-hwcaps/x86-64-v3/libstrkit.so"
         "$libdir/glibc-hwcaps/x86-64-v4/libstrkit.so"
@@ -102,6 +102,14 @@ pkg-config)
     $cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) $libs \
         -Wl,-rpath,"$library_dir" -o shared
     same "shared library" "$(expect)" "$(./shared)"
+    # mystr.h brings the version, which is the package's, as pkg-config reads it, and comparable as
+    # one number: MAJOR * 10000 + MINOR * 100 + PATCH.
+    printf '%s\n' '#include <stdio.h>' '#include <mystr.h>' \
+        'int main(void) { printf("%d.%d.%d %d\n", STRKIT_VERSION_MAJOR, STRKIT_VERSION_MINOR,' \
+        '    STRKIT_VERSION_PATCH, STRKIT_VERSION); return 0; }' >version.c
+    $cc $flags -Wall -Wextra -Werror version.c $("${pkg_config[@]}" --cflags strkit) -o version
+    IFS=. read -r major minor patch <<<"$("${pkg_config[@]}" --modversion strkit)"
+    same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch))" "$(./version)"
     modules=$("${pkg_config[@]}" --variable=moduledir strkit)
     same "moduledir" "$prefix/$libdir/strkit" "$modules"
     buffer_form_modules=() traced_modules=()
