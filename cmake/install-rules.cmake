@@ -79,3 +79,30 @@ install(FILES "${PROJECT_BINARY_DIR}/strkitConfig.cmake" "${PROJECT_BINARY_DIR}/
 install(TARGETS strdemo threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
 
 include(cmake/packaging.cmake)
+
+# The install makes its directories with mkdir, so the builder's umask takes from them what it
+# takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by); files get their
+# modes from install() itself. Last, every directory on the way to an installed file, from the
+# staging root (DESTDIR, as the packages' is) or else from the prefix itself, is made readable and
+# searchable by everyone. Nothing is taken away from a directory that was there before.
+install(CODE [[
+    set(top "$ENV{DESTDIR}")
+    if(top STREQUAL "")
+        cmake_path(GET CMAKE_INSTALL_PREFIX PARENT_PATH top)
+    endif()
+    set(directories)
+    foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES) # below the prefix, without DESTDIR
+        cmake_path(GET file PARENT_PATH directory)
+        set(directory "$ENV{DESTDIR}${directory}")
+        cmake_path(IS_PREFIX top "${directory}" NORMALIZE below_top)
+        while(below_top AND NOT directory STREQUAL top)
+            list(APPEND directories "${directory}")
+            cmake_path(GET directory PARENT_PATH directory)
+            cmake_path(IS_PREFIX top "${directory}" NORMALIZE below_top)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES directories)
+    if(directories)
+        execute_process(COMMAND chmod go+rx ${directories} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+]] ALL_COMPONENTS)

@@ -7,6 +7,7 @@
 #   check.sh cmake DEST WORK             a C++ program built with find_package: shared, static, modules
 #   check.sh programs DEST               the installed strdemo, its RUNPATH and the library build it loads
 #   check.sh prefix BUILD_DIR WORK       installed with cmake --install --prefix elsewhere: pkg-config names it
+#   check.sh umask BUILD_DIR WORK        installed under umask 077: directories 0755, files 0644, programs 0755
 #   check.sh manual DEST                 the manual pages render without warnings
 # From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_MANDIR, STRKIT_DOCDIR
 # (the install's directories, as configured), CC and CXX (the compilers) and STRKIT_CONSUMER_FLAGS
@@ -132,6 +133,14 @@ cmake)
     same "find_package, shared" "$(expect)" "$("$work/consumer_shared")"
     same "find_package, static" "$(expect)" "$("$work/consumer_static")"
     same "find_package, modules from strkit_MODULE_DIR" "$(expect)" "$("$work/consumer_modules")"
+    ;;
+umask)
+    build=$2 work=$3
+    rm -rf "$work"
+    (umask 077 && DESTDIR=$work cmake --install "$build" >/dev/null)
+    modes=$(cd "$work" && find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s|\.$configured_prefix/||" |
+        awk '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ /^bin\//  ? 755 : 644)' || true)
+    same "modes that are not 0755 for directories and programs, 0644 for files" "" "$modes"
     ;;
 prefix)
     build=$2 work=$3

@@ -2,11 +2,13 @@
 # check.sh BUILD_DIR WORK: makes the Debian packages of the build with CPack into WORK and checks
 # them with lintian, which must report nothing that cmake/debian/ does not override with a reason;
 # the library's package runs ldconfig through its trigger and names its SONAME in a symbols file;
-# the packages with the programs and the headers depend on the library's.
+# the packages with the programs and the headers depend on the library's. They are made under
+# umask 077, and their directories are 0755, their files 0644 and their programs 0755 all the same.
 set -euo pipefail
 build=$1 work=$2
 rm -rf "$work"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
+# Made under a umask that keeps everything private: the packages' modes must not follow it.
+(umask 077 && cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$work" >/dev/null)
 status=0
 report=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb 2>&1) || status=$?
 grep -v '^running with root privileges is not recommended!$' <<<"$report" || true
@@ -18,4 +20,9 @@ symbols=$(dpkg-deb --info "$runtime" symbols)
 for package in strkit-demo libstrkit-dev; do
     depends=$(dpkg-deb --field "$work/${package}_"*.deb Depends)
     [[ "$depends" =~ (^|, )libstrkit\ \( ]] || { echo "$package does not depend on libstrkit: $depends" >&2; exit 1; }
+done
+for archive in "$work"/*.deb "$work"/*.tar.gz; do
+    if [[ "$archive" == *.deb ]]; then listing=$(dpkg-deb --contents "$archive"); else listing=$(tar -tvzf "$archive"); fi
+    modes=$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" || $1 ~ /^-/ && $1 != ($6 ~ /\/bin\/[^\/]+$/ ? "-rwxr-xr-x" : "-rw-r--r--")' <<<"$listing")
+    [[ -z "$modes" ]] || { printf '%s: modes that follow the umask:\n%s\n' "$archive" "$modes" >&2; exit 1; }
 done
