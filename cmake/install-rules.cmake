@@ -78,6 +78,10 @@ install(FILES "${PROJECT_BINARY_DIR}/strkitConfig.cmake" "${PROJECT_BINARY_DIR}/
 
 install(TARGETS strdemo threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
 
+# The licence and the changes, for a plain install (and the tarball); each Debian package has its
+# own copyright and changelog instead (cmake/packaging.cmake).
+install(FILES LICENSE CHANGELOG.md DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT documentation)
+
 include(cmake/packaging.cmake)
 
 # The install makes its directories with mkdir, so the builder's umask takes from them what it

@@ -57,7 +57,8 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${control}/triggers;${control}/s
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Each package's copyright and changelog, where Debian looks for them, and lintian's overrides for
-# it, each with its reason (cmake/debian/).
+# it, each with its reason (cmake/debian/): in the .deb files only (each component's install, not a
+# plain one).
 set(debian "${PROJECT_SOURCE_DIR}/cmake/debian")
 add_custom_command(OUTPUT "${STRKIT_DOC_DIR}/changelog.gz"
     COMMAND "${GZIP_PROGRAM}" -9nc "${debian}/changelog" > "${STRKIT_DOC_DIR}/changelog.gz"
@@ -67,10 +68,10 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} upper)
     set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
     set(docdir "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}")
-    install(FILES LICENSE DESTINATION "${docdir}" RENAME copyright COMPONENT ${component})
-    install(FILES "${STRKIT_DOC_DIR}/changelog.gz" DESTINATION "${docdir}" COMPONENT ${component})
+    install(FILES LICENSE DESTINATION "${docdir}" RENAME copyright COMPONENT ${component} EXCLUDE_FROM_ALL)
+    install(FILES "${STRKIT_DOC_DIR}/changelog.gz" DESTINATION "${docdir}" COMPONENT ${component} EXCLUDE_FROM_ALL)
     install(FILES "${debian}/${package}.lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
-        RENAME ${package} COMPONENT ${component})
+        RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
 include(CPack)

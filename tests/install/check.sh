@@ -69,10 +69,8 @@ layout)
     for unit in "${units[@]}"; do
         expected+=("$libdir/strkit/$unit.o" "$mandir/man3/$unit.3.gz")
     done
-    for package in libstrkit libstrkit-dev strkit-demo; do
-        expected+=("$docdir/$package/copyright" "$docdir/$package/changelog.gz"
-                   "share/lintian/overrides/$package")
-    done
+    # The licence and the changes; the Debian packages' own files are theirs alone.
+    expected+=("$docdir/strkit/LICENSE" "$docdir/strkit/CHANGELOG.md")
     # The build type names one of the CMake package's files.
     found=$(cd "$dest" && find . -type f -o -type l | sed "s|^\\.$configured_prefix/||" |
         sed 's|strkitTargets-[a-z]*\.cmake$|strkitTargets-relwithdebinfo.cmake|' | sort)
