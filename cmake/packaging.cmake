@@ -74,4 +74,10 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
         RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
+# The tarball's strkit.pc names its prefix relative to itself.
+set(CPACK_STRKIT_PC_FILE "${CMAKE_INSTALL_LIBDIR}/pkgconfig/strkit.pc")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/relocatable-pc.cmake")
+# The .deb files' own members without the builder's umask and clock.
+set(CPACK_STRKIT_AR "${CMAKE_AR}")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/normalise-deb.cmake")
 include(CPack)

@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
-# Builds the sources twice, in two folders with different absolute paths, with the default build
-# type (debug information included), and compares byte for byte every build of libstrkit.so,
-# libstrkit.a and the object modules in the build trees, and everything the two installs hold.
+# Builds the sources twice, in two folders with different absolute paths, at two times and under
+# two umasks (022, 077), with the default build type (debug information included), and compares
+# byte for byte every build of libstrkit.so, libstrkit.a and the object modules in the build trees,
+# everything the two installs hold, and the Debian packages and the tarball. SOURCE_DATE_EPOCH is
+# the last commit's time, as a distribution's build sets it.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 trees=("$work/one" "$work/two/at/another/depth")
-for tree in "${trees[@]}"; do
+umasks=(022 077)
+for i in 0 1; do
+    tree=${trees[i]}
     mkdir -p "$tree"
     (cd "$source" && git ls-files -z | xargs -0 tar -c) | tar -x -C "$tree"
-    cmake -S "$tree" -B "$tree/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$tree/build" >/dev/null
-    DESTDIR="$tree/installed" cmake --install "$tree/build" >/dev/null
+    # The second copy's sources are as new as its build.
+    ((i == 0)) || find "$tree" -exec touch {} +
+    (
+        umask "${umasks[i]}"
+        cmake -S "$tree" -B "$tree/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+        cmake --build "$tree/build" >/dev/null
+        DESTDIR="$tree/installed" cmake --install "$tree/build" >/dev/null
+        cpack --config "$tree/build/CPackConfig.cmake" -B "$tree/packages" >/dev/null
+    )
 done
 
 one=${trees[0]} two=${trees[1]}
@@ -23,5 +35,9 @@ for file in $files; do
     cmp -s "$one/build/$file" "$two/build/$file" || { echo "differs: build/$file"; status=1; }
 done
 diff -r --no-dereference "$one/installed" "$two/installed" || status=1
-[[ $status == 0 ]] && echo "reproducible: $(echo "$files" | wc -l) build files and $(find "$one/installed" -type f | wc -l) installed files are the same"
+packages=$(cd "$one/packages" && ls -- *.deb *.tar.gz)
+for package in $packages; do
+    cmp -s "$one/packages/$package" "$two/packages/$package" || { echo "differs: $package"; status=1; }
+done
+[[ $status == 0 ]] && echo "reproducible: $(echo "$files" | wc -l) build files, $(find "$one/installed" -type f | wc -l) installed files and $(echo "$packages" | wc -l) packages are the same"
 exit $status

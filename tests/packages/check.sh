@@ -4,6 +4,7 @@
 # the library's package runs ldconfig through its trigger and names its SONAME in a symbols file;
 # the packages with the programs and the headers depend on the library's. They are made under
 # umask 077, and their directories are 0755, their files 0644 and their programs 0755 all the same.
+# The tarball, unpacked anywhere, serves a program built with its pkg-config file or CMake package.
 set -euo pipefail
 build=$1 work=$2
 rm -rf "$work"
@@ -26,3 +27,15 @@ for archive in "$work"/*.deb "$work"/*.tar.gz; do
     modes=$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" || $1 ~ /^-/ && $1 != ($6 ~ /\/bin\/[^\/]+$/ ? "-rwxr-xr-x" : "-rw-r--r--")' <<<"$listing")
     [[ -z "$modes" ]] || { printf '%s: modes that follow the umask:\n%s\n' "$archive" "$modes" >&2; exit 1; }
 done
+
+consumers=$(cd "$(dirname "$0")/../install" && pwd)
+unpacked=$work/unpacked/at/some/place
+mkdir -p "$unpacked" && tar -xzf "$work"/*.tar.gz -C "$unpacked" --strip-components=1
+pc=$(find "$unpacked" -name strkit.pc)
+libdir=$(dirname "$(dirname "$pc")")
+expected="100mystl 5 hello 1 olleh"
+cc "$consumers/c-consumer/main.c" $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs strkit) -o "$work/pc-consumer"
+[[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] || { echo "the tarball's strkit.pc does not serve" >&2; exit 1; }
+cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
+cmake --build "$work/cmake-consumer" >/dev/null
+[[ "$("$work/cmake-consumer/consumer_shared")" == "$expected" ]] || { echo "the tarball's CMake package does not serve" >&2; exit 1; }
