@@ -10,8 +10,9 @@ set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_COMPONENTS_ALL runtime development programs)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-# Debian ships programs and libraries stripped (their debug information goes to -dbgsym packages).
-set(CPACK_STRIP_FILES ON)
+# Debian ships programs and libraries stripped (their debug information goes to -dbgsym packages):
+# cmake/cpack/pre-build.cmake strips them as dh_strip does, .comment included.
+set(CPACK_STRKIT_STRIP "${CMAKE_STRIP}")
 
 # The Debian packages. The library's package is named after its SONAME, libstrkit.so, which has
 # no version: the interface fixes that name.
@@ -37,10 +38,13 @@ set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "demonstration programs of libstrkit
 strdemo reads two words and reports their lengths, a copy, equality and a
 reversal through libstrkit; threaddemo starts a worker thread and prints what
 it returns.")
+# What the binaries need of the C library, dpkg-shlibdeps computes; what needs libstrkit is named.
 set(version "${PROJECT_VERSION}")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstrkit (= ${version})")
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libstrkit (= ${version}), libc6 (>= 2.34)")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libstrkit (>= ${version})")
+# The library and its development files can be installed for several architectures at once.
+set(CPACK_STRKIT_MULTIARCH_SAME libstrkit libstrkit-dev)
 
 # The runtime package runs ldconfig through the trigger, and tells dpkg-shlibdeps what programs that
 # link it depend on. An shlibs file cannot name a SONAME without a version (deb-shlibs(5) knows
@@ -54,12 +58,35 @@ foreach(operation IN LISTS STRKIT_UNITS)
 endforeach()
 file(WRITE "${control}/symbols" "${symbols}")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${control}/triggers;${control}/symbols")
+set(CPACK_STRKIT_LDCONFIG_TRIGGER libstrkit)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Each package's copyright and changelog, where Debian looks for them, and lintian's overrides for
-# it, each with its reason (cmake/debian/): in the .deb files only (each component's install, not a
+# it where it has any, each with its reason (cmake/debian/): in the .deb files only (each component's install, not a
 # plain one).
 set(debian "${PROJECT_SOURCE_DIR}/cmake/debian")
+# The copyright file in Debian's machine-readable form, with LICENSE's text (the MIT licence, which
+# Debian calls Expat).
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" holders "${licence}")
+set(holders "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]+\n\n" "" licence "${licence}")
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+set(copyright "${PROJECT_BINARY_DIR}/debian-copyright/copyright")
+file(WRITE "${copyright}" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+Source: ${PROJECT_HOMEPAGE_URL}
+
+Files: *
+Copyright: ${holders}
+License: Expat
+
+License: Expat
+ ${licence}
+")
 add_custom_command(OUTPUT "${STRKIT_DOC_DIR}/changelog.gz"
     COMMAND "${GZIP_PROGRAM}" -9nc "${debian}/changelog" > "${STRKIT_DOC_DIR}/changelog.gz"
     DEPENDS "${debian}/changelog")
@@ -68,16 +95,20 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} upper)
     set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
     set(docdir "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}")
-    install(FILES LICENSE DESTINATION "${docdir}" RENAME copyright COMPONENT ${component} EXCLUDE_FROM_ALL)
+    install(FILES "${copyright}" DESTINATION "${docdir}" COMPONENT ${component} EXCLUDE_FROM_ALL)
     install(FILES "${STRKIT_DOC_DIR}/changelog.gz" DESTINATION "${docdir}" COMPONENT ${component} EXCLUDE_FROM_ALL)
-    install(FILES "${debian}/${package}.lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
-        RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+    if(EXISTS "${debian}/${package}.lintian-overrides")
+        install(FILES "${debian}/${package}.lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+            RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+    endif()
 endforeach()
 
 # The tarball's strkit.pc names its prefix relative to itself.
 set(CPACK_STRKIT_PC_FILE "${CMAKE_INSTALL_LIBDIR}/pkgconfig/strkit.pc")
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/relocatable-pc.cmake")
-# The .deb files' own members without the builder's umask and clock.
+# Stripping and the tarball's strkit.pc; the Multi-Arch field and the .deb files' own members; each
+# package's own synopsis (cmake/cpack/).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack/pre-build.cmake")
 set(CPACK_STRKIT_AR "${CMAKE_AR}")
-set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/normalise-deb.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack/post-build.cmake")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack/project.cmake")
 include(CPack)

@@ -18,10 +18,22 @@ runtime=$(echo "$work"/libstrkit_*.deb)
 [[ "$(dpkg-deb --info "$runtime" triggers)" == "activate-noawait ldconfig" ]]
 symbols=$(dpkg-deb --info "$runtime" symbols)
 [[ "${symbols%%$'\n'*}" == "libstrkit.so libstrkit #MINVER#" ]]
-for package in strkit-demo libstrkit-dev; do
-    depends=$(dpkg-deb --field "$work/${package}_"*.deb Depends)
-    [[ "$depends" =~ (^|, )libstrkit\ \( ]] || { echo "$package does not depend on libstrkit: $depends" >&2; exit 1; }
+field() { dpkg-deb --field "$work/$1_"*.deb "$2"; }
+fail() { echo "$*" >&2; exit 1; }
+[[ "$(field strkit-demo Depends)" =~ (^|, )libstrkit\ \(\>=\  ]] || fail "strkit-demo: Depends: $(field strkit-demo Depends)"
+[[ "$(field libstrkit-dev Depends)" =~ (^|, )libstrkit\ \(=\  ]] || fail "libstrkit-dev: Depends: $(field libstrkit-dev Depends)"
+# What the binaries need of the C library is dpkg-shlibdeps', not written by hand.
+for package in libstrkit strkit-demo; do
+    [[ "$(field $package Depends)" =~ (^|, )libc6\ \(\>=\  ]] || fail "$package: Depends: $(field $package Depends)"
 done
+for package in libstrkit libstrkit-dev; do
+    [[ "$(field $package Multi-Arch)" == same ]] || fail "$package: Multi-Arch: $(field $package Multi-Arch)"
+done
+# Each package has a synopsis of its own.
+synopses=$(for package in libstrkit libstrkit-dev strkit-demo; do field $package Description | head -1; done)
+[[ $(sort -u <<<"$synopses" | wc -l) == 3 ]] || fail "the packages share a synopsis: $synopses"
+# The library's package runs no maintainer script: its trigger runs ldconfig.
+[[ -z "$(dpkg-deb --info "$runtime" | grep -E ' (postinst|postrm) ')" ]] || fail "libstrkit has maintainer scripts"
 for archive in "$work"/*.deb "$work"/*.tar.gz; do
     if [[ "$archive" == *.deb ]]; then listing=$(dpkg-deb --contents "$archive"); else listing=$(tar -tvzf "$archive"); fi
     modes=$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" || $1 ~ /^-/ && $1 != ($6 ~ /\/bin\/[^\/]+$/ ? "-rwxr-xr-x" : "-rw-r--r--")' <<<"$listing")

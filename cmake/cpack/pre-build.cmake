@@ -1,0 +1,32 @@
+# Run by CPack after it has installed what it packs, before it packs it (CPACK_PRE_BUILD_SCRIPTS).
+
+# Stripped as Debian's dh_strip strips: the programs and shared libraries of their symbol tables'
+# unneeded parts and of the compiler's .comment and .note sections, the archive of its debug
+# information only, deterministically. The object modules stay whole: a program's debugger reads
+# them.
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(file IN LISTS staged)
+    if(IS_SYMLINK "${file}")
+        continue()
+    elseif(file MATCHES "/bin/[^/]+$")
+        set(options --remove-section=.comment --remove-section=.note)
+    elseif(file MATCHES "\\.so$")
+        set(options --remove-section=.comment --remove-section=.note --strip-unneeded)
+    elseif(file MATCHES "\\.a$")
+        set(options --strip-debug --remove-section=.comment --remove-section=.note --enable-deterministic-archives)
+    else()
+        continue()
+    endif()
+    execute_process(COMMAND "${CPACK_STRKIT_STRIP}" ${options} "${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+# The tarball is unpacked anywhere, so its strkit.pc names its prefix from where the file lies; the
+# .deb files keep the absolute one.
+if(CPACK_GENERATOR STREQUAL "TGZ" AND NOT IS_ABSOLUTE "${CPACK_STRKIT_PC_FILE}")
+    set(pc "${CPACK_TEMPORARY_DIRECTORY}/${CPACK_STRKIT_PC_FILE}")
+    cmake_path(GET CPACK_STRKIT_PC_FILE PARENT_PATH up)
+    string(REGEX REPLACE "[^/]+" ".." up "${up}")
+    file(READ "${pc}" text)
+    string(REGEX REPLACE "^prefix=[^\n]*" "prefix=\${pcfiledir}/${up}" text "${text}")
+    file(WRITE "${pc}" "${text}")
+endif()
