@@ -44,8 +44,6 @@ foreach(operation IN LISTS STRKIT_UNITS)
     list(APPEND manpages3 "${STRKIT_DOC_DIR}/${operation}.3.gz")
 endforeach()
 install(FILES ${manpages3} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT development)
-install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.gz"
-    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT programs)
 
 # pkg-config, with an absolute prefix, so that pkg-config leaves out the system's own directories;
 # a moved tree is used with pkg-config --define-prefix. The prefix is the install's own, written
@@ -76,13 +74,20 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/strkitConfigVersion.cmak
 install(FILES "${PROJECT_BINARY_DIR}/strkitConfig.cmake" "${PROJECT_BINARY_DIR}/strkitConfigVersion.cmake"
     DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT development)
 
-install(TARGETS strdemo threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+if(STRKIT_BUILD_PROGRAMS)
+    install(TARGETS strkit_strdemo strkit_threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+    install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT programs)
+endif()
 
 # The licence and the changes, for a plain install (and the tarball); each Debian package has its
 # own copyright and changelog instead (cmake/packaging.cmake).
 install(FILES LICENSE CHANGELOG.md DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT documentation)
 
-include(cmake/packaging.cmake)
+# Packaging is strkit's own only as the top-level project; a parent packages what it installs.
+if(PROJECT_IS_TOP_LEVEL)
+    include(cmake/packaging.cmake)
+endif()
 
 # The install makes its directories with mkdir, so the builder's umask takes from them what it
 # takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by); files get their

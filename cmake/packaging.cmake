@@ -8,7 +8,11 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_SOURCE_GENERATOR "")
-set(CPACK_COMPONENTS_ALL runtime development programs)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_COMPONENTS_ALL runtime development)
+if(STRKIT_BUILD_PROGRAMS)
+    list(APPEND CPACK_COMPONENTS_ALL programs)
+endif()
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 # Debian ships programs and libraries stripped (their debug information goes to -dbgsym packages):
 # cmake/cpack/pre-build.cmake strips them as dh_strip does, .comment included.

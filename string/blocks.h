@@ -24,7 +24,13 @@ inline constexpr std::size_t page_size = 4096;
 // Each unit gets its own copy of these types, with internal linkage: functions that an unoptimised
 // build leaves out of line stay local to the unit's module, not defined (and exported) by it. The
 // header is the units' own, never installed, so no two of its copies can meet.
+// A unit uses some of the members only, which clang's -Wunused-member-function (in a parent
+// project's -Weverything) would report of internal ones.
 namespace { // NOLINT(cert-dcl59-cpp): internal linkage is the point, as above
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-member-function"
+#endif
 
 // Two 8-byte words, reversed with byte swaps: the x86-64 baseline's reversal. One 16-byte integer
 // rather than a pair: an unoptimised build with -ftrivial-auto-var-init puts a pair's temporaries
@@ -124,6 +130,9 @@ struct Block64 {
 #endif
 #endif
 
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 } // namespace
 
 // The widest block the target has, for the scan.

@@ -1,7 +1,3 @@
-// The library imports printf itself, whatever _FORTIFY_SOURCE the build's flags define (with -D
-// or, after every -U, with -Wp,-D); this comes before any header can read it.
-#undef _FORTIFY_SOURCE
-
 #include <climits>
 #include <cstdio>
 

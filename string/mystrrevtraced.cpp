@@ -1,6 +1,3 @@
-// As in mystrlen.cpp: printf stays printf whatever the build's flags define.
-#undef _FORTIFY_SOURCE
-
 #include <cstdio>
 #include <cstring>
 

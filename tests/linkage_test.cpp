@@ -15,9 +15,18 @@ const std::string load_error = "undefined symbol: str2";
 
 ProcessResult link(const std::string &output, const std::vector<std::string> &flags)
 {
-    std::vector<std::string> argv = {
-        C_COMPILER, "-I", INCLUDE_DIR, "-I", GENERATED_INCLUDE_DIR, std::string(SOURCE_DIR) + "/buffer_user.c", "-o",
-        output,     "-L", LIBRARY_DIR, std::string("-Wl,-rpath,") + LIBRARY_DIR,   "-lstrkit"};
+    std::vector<std::string> argv = {C_COMPILER,
+                                     "-I",
+                                     INCLUDE_DIR,
+                                     "-I",
+                                     GENERATED_INCLUDE_DIR,
+                                     std::string(SOURCE_DIR) + "/buffer_user.c",
+                                     "-o",
+                                     output,
+                                     "-L",
+                                     LIBRARY_DIR,
+                                     std::string("-Wl,-rpath,") + LIBRARY_DIR,
+                                     "-lstrkit"};
     argv.insert(argv.end(), flags.begin(), flags.end());
     if (*SANITIZE_FLAG)
         argv.push_back(SANITIZE_FLAG); // the library refers to the sanitizer's runtime
@@ -63,13 +72,15 @@ TEST(BufferHeader, RejectsAWrongDefinition)
     for (const char *compiler : {C_COMPILER, CXX_COMPILER})
         for (const char *definition : {"char str1[8];", "char *str1;", "int str2[30];", "char str2[31];"}) {
             std::string source = std::string("#include <mystrbuf.h>\n") + definition + "\n";
-            ProcessResult r = run_process({compiler, "-x", compiler == std::string(C_COMPILER) ? "c" : "c++",
-                                           "-fsyntax-only", "-I", INCLUDE_DIR, "-I", GENERATED_INCLUDE_DIR, "-"},
-                                          source);
+            ProcessResult r =
+                run_process({compiler, "-x", compiler == std::string(C_COMPILER) ? "c" : "c++",
+                             "-fsyntax-only", "-I", INCLUDE_DIR, "-I", GENERATED_INCLUDE_DIR, "-"},
+                            source);
             EXPECT_NE(r.status, 0) << compiler << ": " << definition;
         }
-    ProcessResult right = run_process({C_COMPILER, "-x", "c", "-fsyntax-only", "-I", INCLUDE_DIR, "-I", GENERATED_INCLUDE_DIR, "-"},
-                                      "#include <mystrbuf.h>\nchar str1[30], str2[30];\n");
+    ProcessResult right = run_process(
+        {C_COMPILER, "-x", "c", "-fsyntax-only", "-I", INCLUDE_DIR, "-I", GENERATED_INCLUDE_DIR, "-"},
+        "#include <mystrbuf.h>\nchar str1[30], str2[30];\n");
     EXPECT_EQ(right.status, 0) << right.err;
 }
 

@@ -6,11 +6,14 @@
 
 #include "flush_stdout.h"
 
-pthread_t th;
-int cnt; // the worker's cycles; only the worker touches it
+static pthread_t th;
+static int cnt; // the worker's cycles; only the worker touches it
 
-// The argument and the result carry integers, not addresses.
-extern "C" void *myfunc(void *arg)
+// The worker's start routine, under its plain name. The argument and the result carry integers,
+// not addresses.
+extern "C" void *myfunc(void *arg);
+
+void *myfunc(void *arg)
 {
     int n = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
     std::printf("Thread:%d\n", n);

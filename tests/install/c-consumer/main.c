@@ -11,9 +11,10 @@ int main(void)
 {
     char copy[30];
     int length = mystrlen(str1);
+    int differ;
 
     mystrcpy(copy);
-    int differ = mystrcmp();
+    differ = mystrcmp();
     mystrrev(str1);
     printf(" %d %s %d %s\n", length, copy, differ, str1);
     return 0;
