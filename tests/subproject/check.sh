@@ -31,14 +31,17 @@ tests=$(cd "$work" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
 cmake --install "$work" --prefix "$work/installed" >/dev/null
 [[ ! -e "$work/installed" ]] || { echo "installed:" >&2; find "$work/installed" >&2; exit 1; }
 
-# Asked for, the programs are built, clean under the parent's own strict warnings for everything.
+# Asked for, the programs are built, clean under the parent's own strict warnings for everything,
+# and installed.
 if [[ "${CXX:-c++}" == *clang* ]]; then
     warnings="-Weverything -Wno-c++98-compat -Wno-c++98-compat-pedantic -Wno-pre-c++14-compat -Wno-pre-c++17-compat -Werror"
 else
     warnings="-Wall -Wextra -Wmissing-declarations -Werror"
 fi
 cmake -S "$here" -B "$work/programs" -G Ninja -DSTRKIT_SOURCE_DIR="$source" -DWITH_FETCHCONTENT=$fetchcontent \
-    -DSTRKIT_PROGRAMS=ON -DCMAKE_CXX_FLAGS="$warnings" -DCMAKE_C_FLAGS="$warnings" >/dev/null
+    -DSTRKIT_PROGRAMS=ON -DSTRKIT_INSTALL=ON -DCMAKE_CXX_FLAGS="$warnings" -DCMAKE_C_FLAGS="$warnings" >/dev/null
 cmake --build "$work/programs" >/dev/null
+# Installing, strkit leaves packaging to the parent, which has none.
+[[ ! -e "$work/programs/CPackConfig.cmake" ]] || { echo "strkit wrote the parent's CPackConfig.cmake" >&2; exit 1; }
 [[ "$(echo hello world | "$(find "$work/programs" -path '*/bin/strdemo')")" == *"Reverse:olleh world" ]] ||
     { echo "the parent's strdemo does not run" >&2; exit 1; }
