@@ -20,6 +20,16 @@ foreach(file IN LISTS staged)
     execute_process(COMMAND "${CPACK_STRKIT_STRIP}" ${options} "${file}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
+# A .deb file puts the library below /usr, where the loader looks anyway: there its strdemo needs
+# no RUNPATH, which Debian prefers. The tarball's keeps it, to run wherever it is unpacked.
+if(CPACK_GENERATOR STREQUAL "DEB" AND NOT IS_ABSOLUTE "${CPACK_STRKIT_PC_FILE}")
+    foreach(file IN LISTS staged)
+        if(file MATCHES "/bin/strdemo$")
+            file(RPATH_REMOVE FILE "${file}")
+        endif()
+    endforeach()
+endif()
+
 # The tarball is unpacked anywhere, so its strkit.pc names its prefix from where the file lies; the
 # .deb files keep the absolute one.
 if(CPACK_GENERATOR STREQUAL "TGZ" AND NOT IS_ABSOLUTE "${CPACK_STRKIT_PC_FILE}")

@@ -26,7 +26,7 @@ docdir=${STRKIT_DOCDIR:-share/doc}
 prefix=$dest$configured_prefix
 read -r -a units <<<"${STRKIT_UNITS:-mystrlen mystrcpy mystrcmp mystrrev}"
 
-# Directories the loader searches without being told, where Debian wants no RUNPATH.
+# Directories the loader and the linker search without being told, which pkg-config leaves out.
 system_libdirs=(/lib /usr/lib /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu)
 in_system_libdir() {
     local dir
@@ -153,14 +153,8 @@ prefix)
 programs)
     strdemo=$prefix/bin/strdemo
     runpath=$(readelf -d "$strdemo" | sed -n 's/.*(RUNPATH) *//p')
-    if in_system_libdir; then
-        same "strdemo RUNPATH" "" "$runpath"
-        # The loader would find the library in the system directory; here it is below DEST.
-        export LD_LIBRARY_PATH="$prefix/$libdir"
-    else
-        same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../$libdir]" "$runpath"
-        unset LD_LIBRARY_PATH
-    fi
+    same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../$libdir]" "$runpath"
+    unset LD_LIBRARY_PATH
     same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
         "$(echo hello world | "$strdemo")"
     # The loader takes the build for the highest level the CPU supports.

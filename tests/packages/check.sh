@@ -46,6 +46,10 @@ mkdir -p "$unpacked" && tar -xzf "$work"/*.tar.gz -C "$unpacked" --strip-compone
 pc=$(find "$unpacked" -name strkit.pc)
 libdir=$(dirname "$(dirname "$pc")")
 expected="100mystl 5 hello 1 olleh"
+# Its strdemo finds its library where it lies; the .deb file's needs no RUNPATH (/usr/lib is searched).
+[[ "$(echo hello world | "$unpacked/bin/strdemo")" == *"Reverse:olleh world" ]] || fail "the tarball's strdemo does not run"
+dpkg-deb --extract "$work"/strkit-demo_*.deb "$work/strkit-demo"
+[[ -z "$(readelf -d "$work/strkit-demo/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "the .deb's strdemo has a RUNPATH"
 cc "$consumers/c-consumer/main.c" $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs strkit) -o "$work/pc-consumer"
 [[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] || { echo "the tarball's strkit.pc does not serve" >&2; exit 1; }
 cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
