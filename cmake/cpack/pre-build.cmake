@@ -30,13 +30,15 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT IS_ABSOLUTE "${CPACK_STRKIT_PC_FILE}")
     endforeach()
 endif()
 
-# The tarball is unpacked anywhere, so its strkit.pc names its prefix from where the file lies; the
-# .deb files keep the absolute one.
+# The tarball is unpacked anywhere, so its strkit.pc names its directories from where the file lies,
+# the prefix and each directory itself (so that pkg-config --define-prefix, which takes the prefix
+# two folders up whatever the libdir, changes nothing); the .deb files keep the absolute prefix.
 if(CPACK_GENERATOR STREQUAL "TGZ" AND NOT IS_ABSOLUTE "${CPACK_STRKIT_PC_FILE}")
     set(pc "${CPACK_TEMPORARY_DIRECTORY}/${CPACK_STRKIT_PC_FILE}")
     cmake_path(GET CPACK_STRKIT_PC_FILE PARENT_PATH up)
     string(REGEX REPLACE "[^/]+" ".." up "${up}")
     file(READ "${pc}" text)
     string(REGEX REPLACE "^prefix=[^\n]*" "prefix=\${pcfiledir}/${up}" text "${text}")
+    string(REGEX REPLACE "\n(libdir|includedir)=\\\${prefix}" "\n\\1=\${pcfiledir}/${up}" text "${text}")
     file(WRITE "${pc}" "${text}")
 endif()

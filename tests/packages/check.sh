@@ -50,8 +50,12 @@ expected="100mystl 5 hello 1 olleh"
 [[ "$(echo hello world | "$unpacked/bin/strdemo")" == *"Reverse:olleh world" ]] || fail "the tarball's strdemo does not run"
 dpkg-deb --extract "$work"/strkit-demo_*.deb "$work/strkit-demo"
 [[ -z "$(readelf -d "$work/strkit-demo/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "the .deb's strdemo has a RUNPATH"
-cc "$consumers/c-consumer/main.c" $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs strkit) -o "$work/pc-consumer"
-[[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] || { echo "the tarball's strkit.pc does not serve" >&2; exit 1; }
+for define_prefix in "" --define-prefix; do
+    flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config $define_prefix --cflags --libs strkit)
+    cc "$consumers/c-consumer/main.c" $flags -o "$work/pc-consumer"
+    [[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] ||
+        fail "the tarball's strkit.pc does not serve (pkg-config $define_prefix: $flags)"
+done
 cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
 cmake --build "$work/cmake-consumer" >/dev/null
 [[ "$("$work/cmake-consumer/consumer_shared")" == "$expected" ]] || { echo "the tarball's CMake package does not serve" >&2; exit 1; }
