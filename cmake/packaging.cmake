@@ -66,8 +66,8 @@ set(CPACK_STRKIT_LDCONFIG_TRIGGER libstrkit)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Each package's copyright and changelog, where Debian looks for them, and lintian's overrides for
-# it where it has any, each with its reason (cmake/debian/): in the .deb files only (each component's install, not a
-# plain one).
+# it where it has any, each with its reason (cmake/debian/): in the .deb files only (a component's
+# install, not a plain one).
 set(debian "${PROJECT_SOURCE_DIR}/cmake/debian")
 # The copyright file in Debian's machine-readable form, with LICENSE's text (the MIT licence, which
 # Debian calls Expat).
@@ -107,10 +107,10 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     endif()
 endforeach()
 
-# The tarball's strkit.pc names its prefix relative to itself.
+# What CPack runs (cmake/cpack/): before packing, the stripping, the .deb's strdemo without a
+# RUNPATH and the tarball's strkit.pc relative to itself; after, the .deb files' Multi-Arch field,
+# maintainer scripts and members; for each generator, each package's own synopsis.
 set(CPACK_STRKIT_PC_FILE "${CMAKE_INSTALL_LIBDIR}/pkgconfig/strkit.pc")
-# Stripping and the tarball's strkit.pc; the Multi-Arch field and the .deb files' own members; each
-# package's own synopsis (cmake/cpack/).
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack/pre-build.cmake")
 set(CPACK_STRKIT_AR "${CMAKE_AR}")
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack/post-build.cmake")
