@@ -12,8 +12,9 @@
 // Every aligned group, and so every aligned block, lies within one page.
 inline constexpr std::size_t page_size = 4096;
 
-// On the aligned loads, which the scan uses on a block that holds a byte of the string: the bytes
-// before the string and past its terminator are read but ignored, which the address sanitizer
+// On the aligned loads, which the scan uses on a block that holds a byte of the string, and on the
+// copy's reads of the whole of str1: the bytes before the string and past its terminator are read
+// but ignored, which the address sanitizer
 // cannot tell from an overrun, nor ThreadSanitizer from a race with a thread that writes them.
 #define READS_WHOLE_BLOCK __attribute__((no_sanitize("address", "thread")))
 
@@ -58,6 +59,8 @@ struct Block16 {
         return _mm_load_si128(reinterpret_cast<const vector *>(p));
     }
     static vector loadu(const char *p) { return _mm_loadu_si128(reinterpret_cast<const vector *>(p)); }
+    // The same, of bytes of one object that may lie past its string's terminator.
+    READS_WHOLE_BLOCK static vector loadu_whole(const char *p) { return loadu(p); }
     static void storeu(char *p, vector v) { _mm_storeu_si128(reinterpret_cast<vector *>(p), v); }
     static vector least(vector a, vector b) { return _mm_min_epu8(a, b); }
     // Bit i set where byte i is zero.
@@ -135,13 +138,20 @@ struct Block64 {
 #endif
 } // namespace
 
-// The widest block the target has, for the scan.
+// The blocks of the scan: the widest the target has, except that 512-bit instructions lower the
+// clock of the cores that have them, which only a long string repays. Those use 32-byte blocks
+// through a string's first wide_blocks_from bytes (and so at every length that strdemo's buffers
+// hold), and 64-byte ones after them.
+inline constexpr std::size_t wide_blocks_from = 4096;
 #if defined(__AVX512BW__)
-using ScanBlock = Block64;
+using ScanBlock = Block32;
+using WideScanBlock = Block64;
 #elif defined(__AVX2__)
 using ScanBlock = Block32;
+using WideScanBlock = Block32;
 #else
 using ScanBlock = Block16;
+using WideScanBlock = Block16;
 #endif
 #undef READS_WHOLE_BLOCK
 

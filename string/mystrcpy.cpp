@@ -1,22 +1,76 @@
 #include <cstddef>
+#include <cstdint>
 
 #include "blocks.h"
 #include "buffers.h"
 #include "mystr.h"
 #include "terminator.h"
 
+namespace {
+
+// Copies the sizeof(Word) bytes at from to to, at any address.
+template <class Word>
+inline void copy_piece(char *to, const char *from)
+{
+    typedef Word __attribute__((__may_alias__, __aligned__(1))) unaligned;
+    *reinterpret_cast<unaligned *>(to) = *reinterpret_cast<const unaligned *>(from);
+}
+
+// Copies the n bytes at from to to, sizeof(Word) <= n <= 2 * sizeof(Word), as two pieces: one at
+// the start, one ending at n, overlapping it where n is less than twice the piece.
+template <class Word>
+inline void copy_two_pieces(char *to, const char *from, std::size_t n)
+{
+    copy_piece<Word>(to, from);
+    copy_piece<Word>(to + n - sizeof(Word), from + n - sizeof(Word));
+}
+
+// Copies the n bytes at from to to, 1 <= n <= 32, in at most two pieces of the largest size that n
+// holds.
+inline void copy_short(char *to, const char *from, std::size_t n)
+{
+    if (n >= 16)
+        copy_two_pieces<__m128i>(to, from, n);
+    else if (n >= 8)
+        copy_two_pieces<std::uint64_t>(to, from, n);
+    else if (n >= 4)
+        copy_two_pieces<std::uint32_t>(to, from, n);
+    else if (n >= 2)
+        copy_two_pieces<std::uint16_t>(to, from, n);
+    else
+        to[0] = from[0];
+}
+
+// The index of the terminator in str1, or buffer_size if it has none. str1 is the program's
+// char[30], so two 16-byte reads, one at its start and one ending at its end, read all of it and
+// nothing else.
+inline std::size_t terminator_in_str1()
+{
+    if (under_memory_sanitizer)
+        return buffer_size;
+    constexpr std::size_t tail = buffer_size - Block16::size;
+    const std::uint64_t zeros =
+        Block16::zeros(Block16::loadu_whole(str1)) | Block16::zeros(Block16::loadu_whole(str1 + tail)) << tail;
+    return zeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(zeros)) : buffer_size;
+}
+
+// A str1 without a terminator (or any, under MemorySanitizer, which would report the bytes past
+// it): on to the one that follows, as strcpy would, in 16-byte pieces.
+[[gnu::cold, gnu::noinline]] void copy_to_the_terminator(char *dest)
+{
+    const std::size_t n = terminator_index(str1) + 1;
+    std::size_t i = 0;
+    for (; n - i > 2 * Block16::size; i += Block16::size)
+        Block16::storeu(dest + i, Block16::loadu(str1 + i));
+    copy_short(dest + i, str1 + i, n - i);
+}
+
+} // namespace
+
 void mystrcpy(char *dest)
 {
-    std::size_t n = terminator_index(str1) + 1;
-    std::size_t i = 0;
-    // Whole 16-byte pieces, unaligned, all within the n bytes; the last one may overlap the one
-    // before it.
-    if (n >= Block16::size) {
-        for (; i + Block16::size < n; i += Block16::size)
-            Block16::storeu(dest + i, Block16::loadu(str1 + i));
-        Block16::storeu(dest + n - Block16::size, Block16::loadu(str1 + n - Block16::size));
-        return;
-    }
-    for (; i < n; i++)
-        dest[i] = str1[i];
+    const std::size_t n = terminator_in_str1();
+    if (n == buffer_size) [[unlikely]]
+        return copy_to_the_terminator(dest);
+    copy_short(dest, str1, n + 1);
 }

@@ -4,18 +4,27 @@
 #include "mystr.h"
 #include "terminator.h"
 
+// The value that a call stores in xl and writes in its trace. The trace is one literal, which
+// printf copies out without a conversion's work: about half the call's time at the buffers' sizes.
+#define TRACE_VALUE 100
+#define TRACE_OF(value) #value "mystl"
+#define TRACE(value) TRACE_OF(value)
+
 // Kept as a real object although nothing reads it back, so that the unit's one piece of state
 // exists for a debugger and the symbol table as documented.
 [[gnu::used]] static int xl;
 
 int mystrlen(char *s)
 {
-    // Threads may call this at once. An exchange is a locked instruction, which ThreadSanitizer
-    // and helgrind both take as synchronised; helgrind would report a plain store, atomic or not.
-    // The builtins, not std::atomic_ref, whose members an unoptimised build would define (and
-    // export) in every module.
-    __atomic_exchange_n(&xl, 100, __ATOMIC_RELAXED);
-    std::printf("%dmystl", __atomic_load_n(&xl, __ATOMIC_RELAXED));
+    // Threads may call this at once, so the store is atomic, which ThreadSanitizer takes as
+    // synchronised. helgrind takes only a locked instruction so, and reports a plain store, atomic
+    // or not: under valgrind, an exchange. (The builtins, not std::atomic_ref, whose members an
+    // unoptimised build would define, and export, in every module.)
+    if (on_valgrind())
+        __atomic_exchange_n(&xl, TRACE_VALUE, __ATOMIC_RELAXED);
+    else
+        __atomic_store_n(&xl, TRACE_VALUE, __ATOMIC_RELAXED);
+    std::printf(TRACE(TRACE_VALUE));
     std::size_t n = terminator_index(s);
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }

@@ -32,12 +32,14 @@ static inline std::size_t reverse_blocks(char *s, std::size_t len, std::size_t i
 }
 
 // Reverses the len bytes at s in place; for an odd len the middle byte stays. The widest blocks
-// first, then each narrower width, and the plain loop does the middle.
+// first (the 64-byte ones only past wide_blocks_from bytes, as for the scan), then each narrower
+// width, and the plain loop does the middle.
 static inline void reverse_bytes(char *s, std::size_t len)
 {
     std::size_t i = 0;
 #ifdef __AVX512BW__
-    i = reverse_blocks<Block64>(s, len, i);
+    if (len > wide_blocks_from)
+        i = reverse_blocks<Block64>(s, len, i);
 #endif
 #ifdef __AVX2__
     i = reverse_blocks<Block32>(s, len, i);

@@ -69,11 +69,33 @@ static inline typename Block::vector least_of(const char *p)
                             least_of<Block, count / 2>(p + count / 2 * Block::size));
 }
 
+// Tests a group of blocks at a time from p, a group boundary, until a group holds a zero byte or p
+// reaches stop (also a group boundary, or null for no stop). Returns where it stopped.
+template <class Block>
+static inline const char *first_group_with_zero(const char *p, const char *stop)
+{
+    while (p != stop && Block::zeros(least_of<Block, Block::group_size / Block::size>(p)) == 0)
+        p += Block::group_size;
+    return p;
+}
+
+// The index from s of the first zero byte in the group at p, which holds one.
+template <class Block>
+static inline std::size_t zero_in_group(const char *s, const char *p)
+{
+    std::uint64_t zeros;
+    while ((zeros = Block::zeros(Block::load(p))) == 0)
+        p += Block::size;
+    return static_cast<std::size_t>(p - s + __builtin_ctzll(zeros));
+}
+
 // The same. Every read is of an aligned block, or group of blocks, that holds a byte of the
 // string, so a read past the terminator never crosses a page. The first block's bytes before s
 // are shifted out of its mask; then single blocks up to a group boundary, a group at a time, and
-// the block in the group that holds the terminator.
-template <class Block>
+// the block in the group that holds the terminator. Where Wide differs from Block, the groups are
+// of Wide's blocks from the first page boundary wide_blocks_from bytes or more past s, which is a
+// boundary of both kinds of group.
+template <class Block, class Wide = Block>
 static inline std::size_t block_terminator_index(const char *s)
 {
     const std::size_t skip = reinterpret_cast<std::uintptr_t>(s) % Block::size;
@@ -85,18 +107,22 @@ static inline std::size_t block_terminator_index(const char *s)
     for (p += Block::size; reinterpret_cast<std::uintptr_t>(p) % Block::group_size != 0; p += Block::size)
         if ((zeros = Block::zeros(Block::load(p))) != 0)
             return static_cast<std::size_t>(p - s + __builtin_ctzll(zeros));
-    while (Block::zeros(least_of<Block, Block::group_size / Block::size>(p)) == 0)
-        p += Block::group_size;
-    while ((zeros = Block::zeros(Block::load(p))) == 0)
-        p += Block::size;
-    return static_cast<std::size_t>(p - s + __builtin_ctzll(zeros));
+    if constexpr (Block::size == Wide::size) {
+        return zero_in_group<Block>(s, first_group_with_zero<Block>(p, nullptr));
+    } else {
+        const auto from = reinterpret_cast<std::uintptr_t>(s) + wide_blocks_from;
+        const auto *wide = reinterpret_cast<const char *>((from + page_size - 1) / page_size * page_size);
+        if ((p = first_group_with_zero<Block>(p, wide)) != wide)
+            return zero_in_group<Block>(s, p);
+        return zero_in_group<Wide>(s, first_group_with_zero<Wide>(p, nullptr));
+    }
 }
 
 static inline std::size_t terminator_index(const char *s)
 {
     if (under_memory_sanitizer || on_valgrind())
         return plain_terminator_index(s);
-    return block_terminator_index<ScanBlock>(s);
+    return block_terminator_index<ScanBlock, WideScanBlock>(s);
 }
 
 #endif

@@ -2,7 +2,11 @@
 // the loads for a string of len bytes are about len / the block size, plus a few groups' worth.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "terminator.h"
@@ -32,6 +36,52 @@ TEST(Scan, LoadsAboutOneBlockPerBlockOfTheString)
             EXPECT_LE(CountingBlock::loads, len / ScanBlock::size + 3 * blocks_in_group + 1)
                 << "offset " << offset << ", length " << len;
         }
+}
+
+// Two 16-byte blocks taken as one of 32, so that the switch to wider blocks part-way through a
+// string, which the x86-64-v4 build makes, runs on any CPU.
+struct DoubleBlock {
+    struct vector {
+        Block16::vector low, high;
+    };
+    static constexpr std::size_t size = 32;
+    static constexpr std::size_t group_size = 256;
+    static vector load(const char *p) { return {Block16::load(p), Block16::load(p + 16)}; }
+    static vector least(vector a, vector b)
+    {
+        return {Block16::least(a.low, b.low), Block16::least(a.high, b.high)};
+    }
+    static std::uint64_t zeros(vector v) { return Block16::zeros(v.low) | Block16::zeros(v.high) << 16; }
+};
+
+// Strings that end at every alignment just before an inaccessible page, long enough to reach the
+// wider blocks, and of lengths around where they start: the right length, and no read past the
+// terminator's page.
+TEST(Scan, SwitchesToWiderBlocksPastTheirStartAndStaysOnThePage)
+{
+    constexpr std::size_t pages = 4;
+    void *mapping = mmap(nullptr, (pages + 1) * page_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    char *area = static_cast<char *>(mapping);
+    ASSERT_EQ(mprotect(area, pages * page_size, PROT_READ | PROT_WRITE), 0);
+    std::memset(area, 'x', pages * page_size);
+    char *end = area + pages * page_size - 1;
+    *end = '\0';
+    for (std::size_t offset = 0; offset < 2 * DoubleBlock::group_size; offset += 3) {
+        const char *s = area + offset;
+        EXPECT_EQ((block_terminator_index<Block16, DoubleBlock>(s)), static_cast<std::size_t>(end - s));
+    }
+    for (std::size_t len = wide_blocks_from - 300; len < wide_blocks_from + page_size + 300; len += 7) {
+        const char *s = end - len;
+        EXPECT_EQ((block_terminator_index<Block16, DoubleBlock>(s)), len);
+    }
+    *end = 'x';
+    for (std::size_t len = 0; len < 3 * page_size; len += 97) {
+        area[len + 5] = '\0';
+        EXPECT_EQ((block_terminator_index<Block16, DoubleBlock>(area + 5)), len);
+        area[len + 5] = 'x';
+    }
+    munmap(mapping, (pages + 1) * page_size);
 }
 
 } // namespace
