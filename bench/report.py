@@ -1,45 +1,208 @@
 #!/usr/bin/env python3
-"""Runs the benchmark once for each build of libstrkit.so, each in a process of its own with the
-loader told to take that build, cases interleaved at random, and writes bench/README.md: for each
-level, the median of our time over the peer's median, the spread of the ratio over the
-repetitions, and the goal. Then callgrind's count of one strdemo run against the floor. Never
-fails on a time: a goal that is not met is shown as such."""
+"""Runs the benchmark and writes bench/README.md and its picture. Never fails on a time: a goal that
+is not met is shown as such.
+
+Every process runs pinned to one CPU. Each comparison (an operation and its peer at one input) runs
+in a process of its own, its repetitions interleaved at random, so that a repetition of ours and the
+same repetition of the peer are adjacent in time; a figure is the median of those adjacent ratios,
+its spread their middle half. Each build of libstrkit.so is measured with the C library held to the
+same level (GLIBC_TUNABLES), which also makes the loader take that build. The builds are compared
+with each other each alone in its own process, rounds interleaved. The whole run of strdemo is
+timed as processes, rounds interleaved, against bench/floor.c, beside callgrind's count. All of it
+runs twice, and the tables show how far the two runs agree."""
 import argparse
 import json
 import os
 import platform
+import random
 import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 LOADER = "/lib64/ld-linux-x86-64.so.2"
-LEVELS = ["baseline", "x86-64-v2", "x86-64-v3", "x86-64-v4"]
 
-# (operation, argument, peer, goals): a goal is the largest median ratio allowed from that level
-# on; a level without one of its own keeps the goal of the level below.
-PAIRS = [
-    ("mystrlen", "4096", "strlen", {}),
-    ("mystrlen", "65536", "strlen", {"baseline": 1.4, "x86-64-v3": 1.0, "x86-64-v4": 0.95}),
-    ("mystrlen", "1048576", "strlen", {"baseline": 1.2, "x86-64-v3": 1.0, "x86-64-v4": 0.95}),
-    ("mystrlen", "16777216", "strlen", {"baseline": 1.15, "x86-64-v3": 1.05}),
-    ("mystrrev", "4096", "memcpy", {}),
-    ("mystrrev", "65536", "memcpy", {"baseline": 2.5, "x86-64-v3": 1.3}),
-    ("mystrrev", "1048576", "memcpy", {"baseline": 2.5, "x86-64-v3": 1.3}),
-    ("mystrrev", "65536", "std::reverse", {}),
-    ("mystrcmp", "0", "strcmp", {"baseline": 3.0}),
-    ("mystrcmp", "1", "strcmp", {"baseline": 3.0}),
-    ("mystrcpy", "0", "strcpy", {}),
-    ("memcpy+16", "4096", "memcpy", {}),
-    ("memcpy+16", "65536", "memcpy", {}),
-    ("memcpy+16", "1048576", "memcpy", {}),
-]
+# What the C library may use at each level: the features that the level's next one adds are
+# masked, which the loader also obeys in taking a glibc-hwcaps build.
+AVX512 = "-AVX512F,-AVX512BW,-AVX512VL,-AVX512DQ,-AVX512CD"
+TUNABLES = {
+    "baseline": f"glibc.cpu.hwcaps=-SSSE3,-SSE4_1,-SSE4_2,-AVX,-AVX2,{AVX512}",
+    "x86-64-v2": f"glibc.cpu.hwcaps=-AVX,-AVX2,{AVX512}",
+    "x86-64-v3": f"glibc.cpu.hwcaps={AVX512}",
+    "x86-64-v4": "",
+}
+PEER_LEVEL = {"baseline": "its SSE2 code", "x86-64-v2": "its SSE4.2 and SSE2 code",
+              "x86-64-v3": "its AVX2 code", "x86-64-v4": "its best (EVEX) code"}
+
+KIB, MIB = 1024, 1024 * 1024
+
+
+def size_text(n):
+    if n >= MIB and n % MIB == 0:
+        return f"{n // MIB} MiB"
+    if n >= KIB and n % KIB == 0:
+        return f"{n // KIB} KiB"
+    return f"{n} B"
+
+
+class Comparison:
+    """Ours against a peer at one input; goals[level] is the largest median ratio allowed from that
+    level on (a level without one keeps the goal of the level below)."""
+
+    def __init__(self, ours, peer, length, goals=None, case=""):
+        self.ours, self.peer, self.length, self.case = ours, peer, length, case
+        self.goals = goals or {}
+
+    def names(self):
+        return f"{self.ours}/{self.length}", f"{self.peer}/{self.length}"
+
+    def operation(self):
+        return self.ours.split("/")[0]
+
+    def goal(self, level, levels):
+        goal = None
+        for lower in levels[: levels.index(level) + 1]:
+            goal = self.goals.get(lower, goal)
+        return goal
+
+
+def comparisons():
+    out = []
+    every = {"baseline": None}
+    for n in (0, 14, 29, 64, 256, KIB):
+        goals = {"baseline": 0.7} if n in (0, 29) else every
+        out.append(Comparison("mystrlen", "printf+strlen", n, goals))
+    scan_goals = {64 * KIB: {"baseline": 1.4, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
+                  MIB: {"baseline": 1.2, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
+                  16 * MIB: {"baseline": 1.15, "x86-64-v3": 1.05}}
+    for n in (4 * KIB, 16 * KIB, 64 * KIB, 256 * KIB, MIB, 4 * MIB, 16 * MIB):
+        out.append(Comparison("mystrlen", "strlen", n, scan_goals.get(n)))
+    for n in (0, 14, 29, 256, 4 * KIB, 64 * KIB, MIB, 16 * MIB):
+        goals = {"baseline": 2.5, "x86-64-v3": 1.3} if n in (64 * KIB, MIB) else None
+        out.append(Comparison("mystrrev", "memcpy", n, goals))
+    for n in (0, 14, 29):
+        out.append(Comparison("mystrcpy", "strcpy", n, {"baseline": 1.2 if n == 0 else 1.0}))
+    for n in (0, 5, 15, 29):
+        out.append(Comparison("mystrcmp/equal", "strcmp/equal", n, case="equal"))
+    for case in ("first", "last"):
+        for n in (5, 15, 29):
+            out.append(Comparison(f"mystrcmp/{case}", f"strcmp/{case}", n, case=f"differing in the {case} byte"))
+    out.append(Comparison("mystrcmp/random", "strcmp/random", 0, case="random pairs"))
+    return out
+
+
+# The builds against each other, each alone in its own process: (case, goal of the upper build's
+# time over the lower's, for x86-64-v4 over x86-64-v3).
+BUILD_CASES = [(f"mystrlen/{n}", 0.9 if n == 64 * KIB else 1.0) for n in (29, 256, 4 * KIB, 64 * KIB)] + \
+              [(f"mystrrev/{n}", 1.0) for n in (29, 256, 4 * KIB)]
 WHOLE_RUN_GOAL = 1.2
 
-SIZES = {"29": "29 B", "4096": "4 KiB", "65536": "64 KiB", "1048576": "1 MiB", "16777216": "16 MiB"}
-WORDS = {("mystrcmp", "0"): "29 B, equal", ("mystrcmp", "1"): "29 B, differing", ("mystrcpy", "0"): "29 B"}
+
+def quartiles(values):
+    if len(values) == 1:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+def run_bench(bench, environment, pattern, repetitions, min_time, mask=None):
+    """Every repetition's time of each case whose name matches, in order, and the library loaded."""
+    command = [LOADER] + (["--glibc-hwcaps-mask", mask] if mask else []) + [bench]
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run(command + [f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
+                                  f"--benchmark_min_time={min_time}", "--benchmark_enable_random_interleaving=true",
+                                  f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+                       check=True, stderr=subprocess.DEVNULL, env=environment)
+        with open(out.name) as f:
+            report = json.load(f)
+    times = {}
+    for r in report["benchmarks"]:
+        if r.get("run_type") == "iteration":
+            times.setdefault(r["run_name"], {})[r.get("repetition_index", 0)] = r["real_time"]
+    return {name: [t for _, t in sorted(by_index.items())] for name, by_index in times.items()}, \
+        report["context"].get("libstrkit", "unknown")
+
+
+def level_environment(level):
+    environment = dict(os.environ)
+    environment.pop("GLIBC_TUNABLES", None)
+    if TUNABLES.get(level):
+        environment["GLIBC_TUNABLES"] = TUNABLES[level]
+    return environment
+
+
+def check_library(args, level, library):
+    expected = os.path.join(args.library_dir, "" if level == "baseline" else f"glibc-hwcaps/{level}", "libstrkit.so")
+    if os.path.realpath(library) != os.path.realpath(expected):
+        raise SystemExit(f"report.py: {level}: the loader took {library}, not {expected}")
+
+
+def measure_level(args, level):
+    """{comparison index: [adjacent ratios]} for one build."""
+    ratios = {}
+    for i, c in enumerate(comparisons()):
+        ours, peer = c.names()
+        pattern = f"^({re.escape(ours)}|{re.escape(peer)})$"
+        times, library = run_bench(args.bench, level_environment(level), pattern, args.repetitions, args.min_time)
+        check_library(args, level, library)
+        ratios[i] = [a / b for a, b in zip(times[ours], times[peer])]
+    return ratios
+
+
+def measure_builds(args, upper, lower):
+    """{case: [ratios]} of the upper build's time over the lower's, each alone in its own process."""
+    ratios = {case: [] for case, _ in BUILD_CASES}
+    environment = dict(os.environ)
+    environment.pop("GLIBC_TUNABLES", None)
+    for _ in range(args.repetitions):
+        for case, _goal in BUILD_CASES:
+            pattern = f"^{re.escape(case)}$"
+            time_of = {}
+            for level in random.sample([upper, lower], 2):
+                mask = "none" if level == "baseline" else level
+                times, library = run_bench(args.bench, environment, pattern, 1, args.min_time, mask)
+                check_library(args, level, library)
+                time_of[level] = times[case][0]
+            ratios[case].append(time_of[upper] / time_of[lower])
+    return ratios
+
+
+def wall_times(programs, rounds):
+    """{name: [seconds of each round]} of whole runs on the input hello world, rounds interleaved."""
+    out = {name: [] for name in programs}
+    with tempfile.TemporaryFile() as stdin, open(os.devnull, "wb") as devnull:
+        stdin.write(b"hello world\n")
+        for _ in range(rounds):
+            for name in random.sample(list(programs), len(programs)):
+                stdin.seek(0)
+                start = time.perf_counter()
+                subprocess.run([programs[name]], stdin=stdin, stdout=devnull, check=True)
+                out[name].append(time.perf_counter() - start)
+    return out
+
+
+def instructions(program):
+    """Instructions callgrind counts for one run of program on the input hello world."""
+    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
+                         input=b"hello world\n", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    return int(re.search(rb"Collected : (\d+)", run.stderr).group(1))
+
+
+def measure_whole_runs(args):
+    programs = {"strdemo": args.strdemo, "strdemo-objects": args.strdemo_objects, "floor": args.floor}
+    times = wall_times(programs, args.rounds)
+    out = {}
+    for name in ("strdemo", "strdemo-objects"):
+        out[name] = {"ratios": [a / b for a, b in zip(times[name], times["floor"])],
+                     "microseconds": statistics.median(times[name]) * 1e6,
+                     "floor_microseconds": statistics.median(times["floor"]) * 1e6}
+        if shutil.which("valgrind"):
+            out[name]["instructions"] = instructions(programs[name])
+            out[name]["floor_instructions"] = instructions(args.floor)
+    return out
 
 
 def supported_levels():
@@ -48,67 +211,129 @@ def supported_levels():
     return {"baseline"} | set(re.findall(r"^  (x86-64-v\d) \(supported", text, re.M))
 
 
-def run_level(bench, level, repetitions, min_time):
-    """Every repetition's time of every case, by case name, and the library file that was loaded."""
-    mask = "none" if level == "baseline" else level
-    with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([LOADER, "--glibc-hwcaps-mask", mask, bench,
-                        f"--benchmark_repetitions={repetitions}", f"--benchmark_min_time={min_time}",
-                        "--benchmark_enable_random_interleaving=true", f"--benchmark_out={out.name}",
-                        "--benchmark_out_format=json"], check=True, stderr=subprocess.DEVNULL)
-        with open(out.name) as f:
-            report = json.load(f)
-    times = {}
-    for r in report["benchmarks"]:
-        if r.get("run_type") == "iteration":
-            times.setdefault(r["run_name"], []).append(r["real_time"])
-    return times, report["context"].get("libstrkit", "unknown")
-
-
-def goal_for(goals, level):
-    goal = None
-    for lower in LEVELS[: LEVELS.index(level) + 1]:
-        goal = goals.get(lower, goal)
-    return goal
+def measure(args, levels):
+    run = {"levels": {}, "builds": {}}
+    for level in levels:
+        run["levels"][level] = measure_level(args, level)
+    for lower, upper in zip(levels, levels[1:]):
+        run["builds"][upper] = measure_builds(args, upper, lower)
+    run["whole"] = measure_whole_runs(args)
+    return run
 
 
 def row(cells):
     return "| " + " | ".join(cells) + " |"
 
 
-def level_table(level, times):
-    lines = [row(["operation", "length", "against", "median ratio", "spread", "goal", "met"]), row(["---"] * 7)]
-    for op, arg, peer, goals in PAIRS:
-        ours, theirs = times[f"{op}/{arg}"], times[f"{peer}/{arg}"]
-        ratio = statistics.median(ours) / statistics.median(theirs)
-        each = [a / b for a, b in zip(ours, theirs)]
-        goal = goal_for(goals, level)
-        goal_text = "" if goal is None else f"at most {goal}"
-        met = "" if goal is None else ("yes" if ratio <= goal else "no")
-        length = WORDS.get((op, arg), SIZES.get(arg, arg))
-        lines.append(row([f"`{op}`", length, f"`{peer}`", f"{ratio:.2f}", f"{min(each):.2f} to {max(each):.2f}",
-                          goal_text, met]))
+def figure(values):
+    low, high = quartiles(values)
+    return f"{statistics.median(values):.2f}", f"{low:.2f} to {high:.2f}"
+
+
+def agreement(a, b):
+    return abs(statistics.median(a) - statistics.median(b)) / statistics.median(a)
+
+
+def goal_cells(ratio, goal):
+    if goal is None:
+        return ["", ""]
+    return [f"at most {goal}", "yes" if ratio <= goal else "**no**"]
+
+
+def level_table(level, levels, runs):
+    lines = [row(["operation", "input", "against", "ratio", "middle half", "second run", "goal", "met"]),
+             row(["---"] * 8)]
+    for i, c in enumerate(comparisons()):
+        first = runs[0]["levels"][level][i]
+        ratio, spread = figure(first)
+        second = f"{statistics.median(runs[1]['levels'][level][i]):.2f}" if len(runs) > 1 else ""
+        where = size_text(c.length) if c.case != "random pairs" else "0 to 29 B"
+        if c.case:
+            where += f", {c.case}" if c.case != "random pairs" else ", random pairs"
+        peer = c.peer.split("/")[0]
+        peer = 'printf("%dmystl", 100) + strlen' if peer == "printf+strlen" else peer
+        lines.append(row([f"`{c.operation()}`", where, f"`{peer}`", ratio, spread, second]
+                         + goal_cells(statistics.median(first), c.goal(level, levels))))
     return lines
 
 
-def instructions(program, environment):
-    """Instructions callgrind counts for one run of program on the input hello world."""
-    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
-                         input=b"hello world\n", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True,
-                         env=environment)
-    return int(re.search(rb"Collected : (\d+)", run.stderr).group(1))
-
-
-def whole_run_table(strdemo, floor):
-    if shutil.which("valgrind") is None:
-        return ["The whole-run count needs valgrind (Debian package valgrind), which is not installed here."]
-    lines = [row(["environment", "strdemo / floor", "instructions", "goal", "met"]), row(["---"] * 5)]
-    for name, environment in [("as run", dict(os.environ)), ("empty (`env -i`)", {})]:
-        mine, base = instructions(strdemo, environment), instructions(floor, environment)
-        ratio = mine / base
-        lines.append(row([name, f"{ratio:.3f}", f"{mine} / {base}", f"at most {WHOLE_RUN_GOAL}",
-                          "yes" if ratio <= WHOLE_RUN_GOAL else "no"]))
+def builds_table(upper, lower, runs):
+    lines = [row(["operation", "length", f"{upper} / {lower}", "middle half", "second run", "goal", "met"]),
+             row(["---"] * 7)]
+    for case, goal in BUILD_CASES:
+        first = runs[0]["builds"][upper][case]
+        ratio, spread = figure(first)
+        second = f"{statistics.median(runs[1]['builds'][upper][case]):.2f}" if len(runs) > 1 else ""
+        operation, length = case.split("/")
+        goal = goal if upper == "x86-64-v4" else None
+        lines.append(row([f"`{operation}`", size_text(int(length)), ratio, spread, second]
+                         + goal_cells(statistics.median(first), goal)))
     return lines
+
+
+def whole_table(runs):
+    lines = [row(["program", "wall time / floor", "middle half", "second run", "median run, floor",
+                  "instructions / floor", "instructions", "goal", "met"]), row(["---"] * 9)]
+    for name, what in (("strdemo", "`strdemo` (libstrkit.so through its RUNPATH)"),
+                       ("strdemo-objects", "`strdemo-objects` (the modules linked in)")):
+        first = runs[0]["whole"][name]
+        ratio, spread = figure(first["ratios"])
+        second = f"{statistics.median(runs[1]['whole'][name]['ratios']):.2f}" if len(runs) > 1 else ""
+        times = f"{first['microseconds']:.0f} µs, {first['floor_microseconds']:.0f} µs"
+        if "instructions" in first:
+            counted = first["instructions"] / first["floor_instructions"]
+            cells = [f"{counted:.3f}", f"{first['instructions']} / {first['floor_instructions']}"]
+            cells += goal_cells(counted, WHOLE_RUN_GOAL)
+        else:
+            cells = ["(no valgrind)", "", "", ""]
+        lines.append(row([what, ratio, spread, second, times] + cells))
+    return lines
+
+
+def agreement_text(runs, levels):
+    if len(runs) < 2:
+        return "One run only: no agreement to state."
+    gaps = []
+    for level in levels:
+        gaps += [agreement(runs[0]["levels"][level][i], runs[1]["levels"][level][i]) for i in runs[0]["levels"][level]]
+    for upper in runs[0]["builds"]:
+        gaps += [agreement(runs[0]["builds"][upper][c], runs[1]["builds"][upper][c]) for c in runs[0]["builds"][upper]]
+    for name in runs[0]["whole"]:
+        gaps.append(agreement(runs[0]["whole"][name]["ratios"], runs[1]["whole"][name]["ratios"]))
+    gaps.sort()
+    return (f"Of the {len(gaps)} medians, the second run's differs from the first's by {100 * statistics.median(gaps):.1f}% "
+            f"at the median, by at most {100 * gaps[int(0.9 * (len(gaps) - 1))]:.1f}% for nine in ten, and by "
+            f"{100 * gaps[-1]:.1f}% at the most.")
+
+
+def plot(path, runs, levels):
+    """For each operation, its median ratio against its peer over length, one line per build."""
+    try:
+        import matplotlib
+        matplotlib.use("svg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        return "The picture needs matplotlib (Debian: python3-matplotlib), which is not installed here."
+    matplotlib.rcParams["svg.hashsalt"] = "strkit"
+    operations = [("mystrlen", "against printf + strlen up to 1 KiB, strlen from 4 KiB"),
+                  ("mystrrev", "against memcpy"), ("mystrcpy", "against strcpy"),
+                  ("mystrcmp/equal", "against strcmp, equal words")]
+    fig, axes = plt.subplots(2, 2, figsize=(10, 7))
+    for ax, (operation, title) in zip(axes.flat, operations):
+        for level in levels:
+            points = sorted((c.length, statistics.median(runs[0]["levels"][level][i]))
+                            for i, c in enumerate(comparisons()) if c.ours == operation)
+            ax.plot([p[0] for p in points], [p[1] for p in points], marker="o", label=level)
+        ax.set_xscale("symlog", linthresh=16)
+        ax.axhline(1.0, color="grey", linewidth=0.8)
+        ax.set_title(f"{operation.split('/')[0]}: {title}", fontsize=9)
+        ax.set_xlabel("length (bytes)")
+        ax.set_ylabel("time / peer's time")
+        ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, format="svg", metadata={"Date": None})
+    plt.close(fig)
+    return None
 
 
 def cpu():
@@ -118,54 +343,78 @@ def cpu():
             if line.startswith("model name"):
                 model = line.split(":", 1)[1].strip()
                 break
-    caches = []
-    for index in ("index2", "index3"):
-        try:
-            with open(f"/sys/devices/system/cpu/cpu0/cache/{index}/size") as f:
-                caches.append(f"L{index[-1]} {f.read().strip()}")
-        except OSError:
-            pass
-    return f"{model}, {os.cpu_count()} logical CPUs, {', '.join(caches) or 'cache sizes unknown'}"
+    return model
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--bench", required=True, help="the strkit_bench program")
     parser.add_argument("--strdemo", required=True, help="strdemo, linked against libstrkit.so")
+    parser.add_argument("--strdemo-objects", required=True, help="strdemo linked with the object modules")
     parser.add_argument("--floor", required=True, help="the same dialogue inline against the C library")
     parser.add_argument("--library-dir", required=True, help="the build's lib directory")
-    parser.add_argument("--levels", default=",".join(LEVELS), help="the builds of libstrkit.so, by level")
-    parser.add_argument("--repetitions", type=int, default=9)
-    parser.add_argument("--min-time", type=float, default=0.1, help="seconds for each repetition")
+    parser.add_argument("--levels", required=True, help="the builds of libstrkit.so, by level, lowest first")
+    parser.add_argument("--repetitions", type=int, default=9, help="adjacent pairs of each comparison")
+    parser.add_argument("--min-time", type=float, default=0.04, help="seconds for each repetition")
+    parser.add_argument("--rounds", type=int, default=300, help="rounds of the whole-run timing")
+    parser.add_argument("--runs", type=int, default=2, help="times to run all of it")
+    parser.add_argument("--cpu", type=int, help="the CPU to pin to (the last one this process may use)")
     parser.add_argument("--output", help="the file to write (standard output if not given)")
+    parser.add_argument("--plot", help="the SVG file to draw the ratios in")
     args = parser.parse_args()
 
+    pinned = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {pinned})
     supported = supported_levels()
+    levels = args.levels.split(",")
+    measured = [level for level in levels if level in supported]
+    started = time.monotonic()
+    runs = [measure(args, measured) for _ in range(args.runs)]
+    minutes = (time.monotonic() - started) / 60
+
     out = ["# Benchmark", "",
            "Written by `cmake --build --preset dev --target strkit_bench_report` (`bench/report.py`); do not edit.", "",
-           f"One run on {cpu()}, {platform.release()}; {args.repetitions} repetitions of each case, "
-           f"{args.min_time} s each, cases interleaved at random, one process for each build of `libstrkit.so`. "
-           "Ratio = our median time / the peer's median time; spread = the lowest and highest ratio of one "
-           "repetition of ours to the same repetition of the peer. `memcpy+16` is memcpy with its buffers "
-           "16 bytes apart modulo 64, as two `malloc`ed buffers often are; every other buffer is 64-byte "
-           "aligned.", ""]
-    for level in args.levels.split(","):
+           f"Measured on {cpu()} ({os.cpu_count()} logical CPUs), Linux {platform.release()}, every process "
+           f"pinned to CPU {pinned}; {args.runs} runs of {args.repetitions} repetitions of each case, {args.min_time} s "
+           f"each, and {args.rounds} rounds of whole runs ({minutes:.0f} minutes). The figures depend on the CPU "
+           "(its vector units, caches and clock) and on the machine's load: a shared machine's neighbours move "
+           "them, the more so the longer a case runs in memory rather than in cache.", "",
+           "Each ratio is our time over the peer's, from repetitions adjacent in time in one process, the "
+           "repetitions interleaved at random: the median of those ratios, then the middle half of them (its "
+           "spread), then the median of the second run. " + agreement_text(runs, measured), "",
+           "The peers: for `mystrlen`, what a program would write instead, `printf(\"%dmystl\", 100)` then "
+           "`strlen`, up to 1 KiB, and `strlen` alone from 4 KiB, where the scan is the call; for `mystrrev`, "
+           "`memcpy` of the same length, which reads and writes every byte once; for `mystrcpy` and `mystrcmp`, "
+           "`strcpy` and `strcmp` on the same buffers, `str1` and `str2`, at the lengths they hold (random pairs: "
+           "1024 pairs of words of 0 to 29 bytes from three letters, copied into the buffers before each call "
+           "of either). Standard output is `/dev/null`; every buffer is 64-byte aligned.", ""]
+    if args.plot:
+        missing = plot(args.plot, runs, measured)
+        out += [missing or f"![The median ratios over length, one line per build]({os.path.basename(args.plot)})", ""]
+    for level in levels:
         out += [f"## {level}", ""]
         if level not in supported:
             out += [f"Not measured: this CPU lacks {level}.", ""]
             continue
-        times, library = run_level(args.bench, level, args.repetitions, args.min_time)
-        expected = os.path.join(args.library_dir, "" if level == "baseline" else f"glibc-hwcaps/{level}",
-                                "libstrkit.so")
-        if os.path.realpath(library) != os.path.realpath(expected):
-            print(f"report.py: {level}: the loader took {library}, not {expected}", file=sys.stderr)
-            return 1
-        out += level_table(level, times) + [""]
+        out += [f"The C library held to {PEER_LEVEL.get(level, 'the same level')} (`GLIBC_TUNABLES="
+                f"{TUNABLES.get(level) or ''}`{' empty' if not TUNABLES.get(level) else ''}).", ""]
+        out += level_table(level, measured, runs) + [""]
+    out += ["## The builds against each other", "",
+            "Each build's time over the one below it, each case in a process of its own, alone, so that a lower "
+            "clock from 512-bit instructions shows; the C library at its best in both; rounds interleaved, the "
+            "builds in random order in each.", ""]
+    for lower, upper in zip(levels, levels[1:]):
+        out += [f"### {upper} against {lower}", ""]
+        if upper not in measured or lower not in measured:
+            out += [f"Not measured: this CPU lacks {upper if upper not in measured else lower}.", ""]
+            continue
+        out += builds_table(upper, lower, runs) + [""]
     out += ["## Whole run", "",
-            "Instructions callgrind counts for one run of `strdemo` on `hello world` against `bench/floor.c`, "
-            "the same program without the library: the same dialogue and the same checks of input and "
-            "output, inline against the C library. Under valgrind the library scans byte by byte.", ""]
-    out += whole_run_table(args.strdemo, args.floor) + [""]
+            "One run of each program on `hello world`, as a process started and waited for, in interleaved rounds, "
+            "against `bench/floor.c`: the same dialogue and the same checks of input and output, inline against "
+            "the C library. Beside it, the instructions that callgrind counts for one run (under valgrind the "
+            "library scans byte by byte).", ""]
+    out += whole_table(runs) + [""]
 
     text = "\n".join(out)
     if args.output:
