@@ -48,9 +48,9 @@ inline std::size_t terminator_in_str1()
 {
     if (under_memory_sanitizer)
         return buffer_size;
-    constexpr std::size_t tail = buffer_size - Block16::size;
+    constexpr std::size_t tail = buffer_size - Block<16>::size;
     const std::uint64_t zeros =
-        Block16::zeros(Block16::loadu_whole(str1)) | Block16::zeros(Block16::loadu_whole(str1 + tail)) << tail;
+        Block<16>::zero_mask(Block<16>::loadu_whole(str1)) | Block<16>::zero_mask(Block<16>::loadu_whole(str1 + tail)) << tail;
     return zeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(zeros)) : buffer_size;
 }
 
@@ -60,8 +60,8 @@ inline std::size_t terminator_in_str1()
 {
     const std::size_t n = terminator_index(str1) + 1;
     std::size_t i = 0;
-    for (; n - i > 2 * Block16::size; i += Block16::size)
-        Block16::storeu(dest + i, Block16::loadu(str1 + i));
+    for (; n - i > 2 * Block<16>::size; i += Block<16>::size)
+        Block<16>::storeu(dest + i, Block<16>::loadu(str1 + i));
     copy_short(dest + i, str1 + i, n - i);
 }
 

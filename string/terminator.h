@@ -56,17 +56,29 @@ static inline std::size_t plain_terminator_index(const char *s)
     return n;
 }
 
-// The least of the count blocks at p, as a tree of pairs: it has a zero byte where any of them has
-// one.
+// The scan tests eight blocks at a time, a group, aligned to its size. Widths are powers of two, so
+// a group of the widest blocks, and of each narrower width, lies within one page.
+inline constexpr std::size_t group_blocks = 8;
+template <class Block>
+inline constexpr std::size_t group_size = group_blocks * Block::size;
+static_assert(page_size % (group_blocks * widest_block) == 0);
+
+// The scan's blocks: 32 bytes at most through a string's first wide_blocks_from bytes, and the
+// widest from there (blocks.h).
+using ScanBlock = Block<narrow_block>;
+using WideScanBlock = Block<widest_block>;
+
+// The byte-wise minimum of the count blocks at p, as a tree of pairs: it has a zero byte where any
+// of them has one.
 template <class Block, std::size_t count>
-static inline typename Block::vector least_of(const char *p)
+static inline typename Block::vector bytewise_min_of(const char *p)
 {
     static_assert((count & (count - 1)) == 0, "a power of two");
     if constexpr (count == 1)
         return Block::load(p);
     else
-        return Block::least(least_of<Block, count / 2>(p),
-                            least_of<Block, count / 2>(p + count / 2 * Block::size));
+        return Block::bytewise_min(bytewise_min_of<Block, count / 2>(p),
+                                   bytewise_min_of<Block, count / 2>(p + count / 2 * Block::size));
 }
 
 // Tests a group of blocks at a time from p, a group boundary, until a group holds a zero byte or p
@@ -74,8 +86,8 @@ static inline typename Block::vector least_of(const char *p)
 template <class Block>
 static inline const char *first_group_with_zero(const char *p, const char *stop)
 {
-    while (p != stop && Block::zeros(least_of<Block, Block::group_size / Block::size>(p)) == 0)
-        p += Block::group_size;
+    while (p != stop && Block::zero_mask(bytewise_min_of<Block, group_blocks>(p)) == 0)
+        p += group_size<Block>;
     return p;
 }
 
@@ -84,7 +96,7 @@ template <class Block>
 static inline std::size_t zero_in_group(const char *s, const char *p)
 {
     std::uint64_t zeros;
-    while ((zeros = Block::zeros(Block::load(p))) == 0)
+    while ((zeros = Block::zero_mask(Block::load(p))) == 0)
         p += Block::size;
     return static_cast<std::size_t>(p - s + __builtin_ctzll(zeros));
 }
@@ -100,12 +112,12 @@ static inline std::size_t block_terminator_index(const char *s)
 {
     const std::size_t skip = reinterpret_cast<std::uintptr_t>(s) % Block::size;
     const char *p = s - skip;
-    std::uint64_t zeros = Block::zeros(Block::load(p)) >> skip;
+    std::uint64_t zeros = Block::zero_mask(Block::load(p)) >> skip;
     if (zeros != 0)
         return static_cast<std::size_t>(__builtin_ctzll(zeros));
 
-    for (p += Block::size; reinterpret_cast<std::uintptr_t>(p) % Block::group_size != 0; p += Block::size)
-        if ((zeros = Block::zeros(Block::load(p))) != 0)
+    for (p += Block::size; reinterpret_cast<std::uintptr_t>(p) % group_size<Block> != 0; p += Block::size)
+        if ((zeros = Block::zero_mask(Block::load(p))) != 0)
             return static_cast<std::size_t>(p - s + __builtin_ctzll(zeros));
     if constexpr (Block::size == Wide::size) {
         return zero_in_group<Block>(s, first_group_with_zero<Block>(p, nullptr));

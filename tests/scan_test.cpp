@@ -25,15 +25,14 @@ struct CountingBlock : ScanBlock {
 
 TEST(Scan, LoadsAboutOneBlockPerBlockOfTheString)
 {
-    constexpr std::size_t blocks_in_group = ScanBlock::group_size / ScanBlock::size;
     alignas(4096) static char buffer[4 * 4096];
-    for (std::size_t offset = 0; offset < ScanBlock::group_size; offset += 7)
+    for (std::size_t offset = 0; offset < group_size<ScanBlock>; offset += 7)
         for (std::size_t len = 0; offset + len < sizeof buffer; len += 61) {
             std::fill(buffer, buffer + sizeof buffer, 'x');
             buffer[offset + len] = '\0';
             CountingBlock::loads = 0;
             ASSERT_EQ(block_terminator_index<CountingBlock>(buffer + offset), len);
-            EXPECT_LE(CountingBlock::loads, len / ScanBlock::size + 3 * blocks_in_group + 1)
+            EXPECT_LE(CountingBlock::loads, len / ScanBlock::size + 3 * group_blocks + 1)
                 << "offset " << offset << ", length " << len;
         }
 }
@@ -42,16 +41,18 @@ TEST(Scan, LoadsAboutOneBlockPerBlockOfTheString)
 // string, which the x86-64-v4 build makes, runs on any CPU.
 struct DoubleBlock {
     struct vector {
-        Block16::vector low, high;
+        Block<16>::vector low, high;
     };
     static constexpr std::size_t size = 32;
-    static constexpr std::size_t group_size = 256;
-    static vector load(const char *p) { return {Block16::load(p), Block16::load(p + 16)}; }
-    static vector least(vector a, vector b)
+    static vector load(const char *p) { return {Block<16>::load(p), Block<16>::load(p + 16)}; }
+    static vector bytewise_min(vector a, vector b)
     {
-        return {Block16::least(a.low, b.low), Block16::least(a.high, b.high)};
+        return {Block<16>::bytewise_min(a.low, b.low), Block<16>::bytewise_min(a.high, b.high)};
     }
-    static std::uint64_t zeros(vector v) { return Block16::zeros(v.low) | Block16::zeros(v.high) << 16; }
+    static std::uint64_t zero_mask(vector v)
+    {
+        return Block<16>::zero_mask(v.low) | Block<16>::zero_mask(v.high) << 16;
+    }
 };
 
 // Strings that end at every alignment just before an inaccessible page, long enough to reach the
@@ -67,18 +68,18 @@ TEST(Scan, SwitchesToWiderBlocksPastTheirStartAndStaysOnThePage)
     std::memset(area, 'x', pages * page_size);
     char *end = area + pages * page_size - 1;
     *end = '\0';
-    for (std::size_t offset = 0; offset < 2 * DoubleBlock::group_size; offset += 3) {
+    for (std::size_t offset = 0; offset < 2 * group_size<DoubleBlock>; offset += 3) {
         const char *s = area + offset;
-        EXPECT_EQ((block_terminator_index<Block16, DoubleBlock>(s)), static_cast<std::size_t>(end - s));
+        EXPECT_EQ((block_terminator_index<Block<16>, DoubleBlock>(s)), static_cast<std::size_t>(end - s));
     }
     for (std::size_t len = wide_blocks_from - 300; len < wide_blocks_from + page_size + 300; len += 7) {
         const char *s = end - len;
-        EXPECT_EQ((block_terminator_index<Block16, DoubleBlock>(s)), len);
+        EXPECT_EQ((block_terminator_index<Block<16>, DoubleBlock>(s)), len);
     }
     *end = 'x';
     for (std::size_t len = 0; len < 3 * page_size; len += 97) {
         area[len + 5] = '\0';
-        EXPECT_EQ((block_terminator_index<Block16, DoubleBlock>(area + 5)), len);
+        EXPECT_EQ((block_terminator_index<Block<16>, DoubleBlock>(area + 5)), len);
         area[len + 5] = 'x';
     }
     munmap(mapping, (pages + 1) * page_size);
