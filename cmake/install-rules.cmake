@@ -11,8 +11,9 @@ set(STRKIT_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/${package}")
 install(TARGETS strkit EXPORT strkitTargets
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT runtime)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
-    install(TARGETS strkit_${level}
-        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/glibc-hwcaps/${level}" COMPONENT runtime)
+    strkit_library_target(${level} target)
+    strkit_library_subdir(${level} subdir)
+    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/${subdir}" COMPONENT runtime)
 endforeach()
 
 install(TARGETS strkit_static EXPORT strkitTargets

@@ -40,6 +40,11 @@ if(STRKIT_TEST)
 endif()
 if(STRKIT_BENCHMARK)
     find_package(benchmark QUIET)
+    # The report draws its picture with the system's matplotlib (Debian: python3-matplotlib), which
+    # only the system's interpreter has, whatever another one (pyenv's, a virtualenv) PATH finds first.
+    if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+        set(Python3_EXECUTABLE /usr/bin/python3)
+    endif()
     find_package(Python3 QUIET COMPONENTS Interpreter)
     strkit_need(missing_for_benchmark "Google Benchmark (libbenchmark-dev)" benchmark_FOUND)
     strkit_need(missing_for_benchmark "Python 3 (python3)" Python3_Interpreter_FOUND)

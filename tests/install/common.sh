@@ -1,0 +1,29 @@
+# Sourced by the install checks, which check one face each of an installed strkit, as its users
+# meet it. The build tree is installed with DESTDIR, as a distribution's packaging does, so the
+# files land in DEST below the configured prefix.
+# From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_HWCAPS_LEVELS (the
+# levels of its builds beside the baseline's), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR,
+# STRKIT_MANDIR, STRKIT_DOCDIR (the install's directories, as configured), CC (the C compiler) and
+# STRKIT_CONSUMER_FLAGS (flags for compiling and linking the consumers).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+cc=${CC:-cc}
+flags=${STRKIT_CONSUMER_FLAGS:-}
+configured_prefix=${STRKIT_PREFIX:-/usr/local}
+libdir=${STRKIT_LIBDIR:-lib}
+includedir=${STRKIT_INCLUDEDIR:-include}
+mandir=${STRKIT_MANDIR:-share/man}
+docdir=${STRKIT_DOCDIR:-share/doc}
+read -r -a units <<<"${STRKIT_UNITS:-mystrlen mystrcpy mystrcmp mystrrev}"
+IFS=';' read -r -a levels <<<"${STRKIT_HWCAPS_LEVELS-x86-64-v2;x86-64-v3;x86-64-v4}"
+
+# The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
+expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }
+
+same() { # same WHAT EXPECTED ACTUAL
+    if [[ "$2" != "$3" ]]; then
+        printf '%s: expected\n%s\ngot\n%s\n' "$1" "$2" "$3" >&2
+        exit 1
+    fi
+}

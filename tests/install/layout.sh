@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# layout.sh DEST: every file where it belongs, and nothing else.
+. "$(dirname "$0")/common.sh"
+dest=$1
+expected=(
+    bin/strdemo bin/threaddemo
+    "$includedir/strkit/mystr.h" "$includedir/strkit/mystrbuf.h" "$includedir/strkit/strkit_version.h"
+    "$libdir/libstrkit.so" "$libdir/libstrkit.a"
+    "$libdir/strkit/mystrrevtraced.o"
+    "$libdir/pkgconfig/strkit.pc"
+    "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
+    "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
+    "$mandir/man1/strdemo.1.gz" "$mandir/man1/threaddemo.1.gz"
+    "$mandir/man3/strkit.3.gz"
+)
+for level in "${levels[@]}"; do
+    expected+=("$libdir/glibc-hwcaps/$level/libstrkit.so")
+done
+for unit in "${units[@]}"; do
+    expected+=("$libdir/strkit/$unit.o" "$mandir/man3/$unit.3.gz")
+done
+# The licence and the changes; the Debian packages' own files are theirs alone.
+expected+=("$docdir/strkit/LICENSE" "$docdir/strkit/CHANGELOG.md")
+# The build type names one of the CMake package's files.
+found=$(cd "$dest" && find . -type f -o -type l | sed "s|^\\.$configured_prefix/||" |
+    sed 's|strkitTargets-[a-z]*\.cmake$|strkitTargets-relwithdebinfo.cmake|' | sort)
+same "installed files" "$(printf '%s\n' "${expected[@]}" | sort)" "$found"
