@@ -20,7 +20,7 @@ ProcessResult link(const std::string &output, const std::vector<std::string> &fl
                                      INCLUDE_DIR,
                                      "-I",
                                      GENERATED_INCLUDE_DIR,
-                                     std::string(SOURCE_DIR) + "/buffer_user.c",
+                                     std::string(SOURCE_DIR) + "/callers/buffer_user.c",
                                      "-o",
                                      output,
                                      "-L",

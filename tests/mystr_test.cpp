@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "buffers.h"
-#include "callers/expected_library.h"
+#include "support/expected_library.h"
 #include "mystr.h"
+#include "support/protected_pages.h"
 #include "support/stdout_capture.h"
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -102,31 +103,27 @@ TEST(Mystrlen, StopsAtTheFirstNul)
 // (512 bytes): a read outside the string's page would fault.
 TEST(BlockReads, StayOnTheStringsPage)
 {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void *mapping = mmap(nullptr, 3 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapping, MAP_FAILED);
-    char *area = static_cast<char *>(mapping) + page;
-    ASSERT_EQ(mprotect(area, page, PROT_READ | PROT_WRITE), 0);
-
+    ProtectedPages page;
     std::string letters;
     for (size_t i = 0; i < 1100; i++)
         letters += static_cast<char>('a' + i % 26);
     StdoutCapture capture;
     for (size_t len = 0; len < letters.size(); len++) {
         std::string text = letters.substr(0, len);
-        for (char *s : {area + page - 1 - len, area + len % 64}) {
+        for (char *s : {page.end() - 1 - len, page.begin() + len % 64}) {
             std::memcpy(s, text.c_str(), len + 1);
             EXPECT_EQ(mystrlen(s), static_cast<int>(len));
             mystrrev(s);
             EXPECT_EQ(std::string(s), reference_reverse(text)) << len;
         }
     }
-    munmap(mapping, 3 * page);
 }
 
-// A guard byte before the destination and eight after it, at every alignment of the destination.
+// A guard byte before the destination and eight after it, at every alignment of the destination;
+// and a destination that ends where its page does, so that a write past the copy would fault.
 TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingOutsideTheCopy)
 {
+    ProtectedPages page;
     for (const auto &s : words) {
         set_buffer(str1, s);
         for (size_t offset = 1; offset <= 16; offset++) {
@@ -137,6 +134,9 @@ TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingOutsideTheCopy)
             mystrcpy(area + offset);
             EXPECT_EQ(std::memcmp(area, expected, sizeof area), 0) << s << " at offset " << offset;
         }
+        char *dest = page.end() - (s.size() + 1);
+        mystrcpy(dest);
+        EXPECT_EQ(std::memcmp(dest, s.c_str(), s.size() + 1), 0) << s;
     }
 }
 

@@ -2,13 +2,12 @@
 // the loads for a string of len bytes are about len / the block size, plus a few groups' worth.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "support/protected_pages.h"
 #include "terminator.h"
 
 namespace {
@@ -60,13 +59,10 @@ struct DoubleBlock {
 // terminator's page.
 TEST(Scan, SwitchesToWiderBlocksPastTheirStartAndStaysOnThePage)
 {
-    constexpr std::size_t pages = 4;
-    void *mapping = mmap(nullptr, (pages + 1) * page_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapping, MAP_FAILED);
-    char *area = static_cast<char *>(mapping);
-    ASSERT_EQ(mprotect(area, pages * page_size, PROT_READ | PROT_WRITE), 0);
-    std::memset(area, 'x', pages * page_size);
-    char *end = area + pages * page_size - 1;
+    ProtectedPages pages(4);
+    char *area = pages.begin();
+    std::memset(area, 'x', pages.size());
+    char *end = pages.end() - 1;
     *end = '\0';
     for (std::size_t offset = 0; offset < 2 * group_size<DoubleBlock>; offset += 3) {
         const char *s = area + offset;
@@ -82,7 +78,6 @@ TEST(Scan, SwitchesToWiderBlocksPastTheirStartAndStaysOnThePage)
         EXPECT_EQ((block_terminator_index<Block<16>, DoubleBlock>(area + 5)), len);
         area[len + 5] = 'x';
     }
-    munmap(mapping, (pages + 1) * page_size);
 }
 
 } // namespace

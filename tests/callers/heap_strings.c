@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "expected_library.h"
+#include "support/expected_library.h"
 #include "mystr.h"
 #include "mystrbuf.h"
 

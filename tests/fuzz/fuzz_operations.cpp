@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "buffers.h"
-#include "callers/expected_library.h"
+#include "support/expected_library.h"
+#include "support/protected_pages.h"
 #include "mystr.h"
 
 // The traced module, linked with its mystrrev renamed so that it can sit beside the buffer form.
@@ -79,6 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     mystrrev(reversed.get());
     reference_reverse(expected.get());
     check(std::memcmp(reversed.get(), expected.get(), size + 1) == 0);
+
+    // The same, ending where its page does: the address sanitizer leaves the block reads alone,
+    // and a read past that page would fault. (-max_len=65536: seventeen pages hold any input.)
+    static ProtectedPages pages(17);
+    char *at_edge = pages.end() - (size + 1);
+    std::memcpy(at_edge, free_string.get(), size + 1);
+    check(mystrlen(at_edge) == static_cast<int>(std::strlen(at_edge)));
+    mystrrev(at_edge);
+    check(std::memcmp(at_edge, expected.get(), size + 1) == 0);
 
     char dest[buffer_size + 8], oracle[buffer_size + 8];
     std::memset(dest, '*', sizeof dest);
