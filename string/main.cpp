@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "flush_stdout.h"
+#include "program_status.h"
 #include "mystr.h"
 #include "mystrbuf.h"
 #include "read_word.h"

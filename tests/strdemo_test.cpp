@@ -272,8 +272,9 @@ TEST(Terminal, PromptsBeforeReading)
     EXPECT_EQ(terminal.output(), dialogues[0].output);
 }
 
+#ifdef README
 // The README's session is this test's sample, with the words typed after the prompt; the traced
-// build's reverse line is quoted too.
+// build's reverse line is quoted too. The README is one, so one build checks it.
 TEST(Documents, ShowTheSampleSession)
 {
     std::ifstream file(README);
@@ -281,10 +282,9 @@ TEST(Documents, ShowTheSampleSession)
     readme << file.rdbuf();
     std::string session = dialogues[0].output;
     session.insert(session.find('\n') + 1, "hello world\n");
-    if (REVERSE_MARKER == ""s)
-        EXPECT_NE(readme.str().find("$ build/dev/bin/strdemo\n" + session), std::string::npos) << session;
-    else
-        EXPECT_NE(readme.str().find(REVERSE_MARKER "Reverse:olleh world"), std::string::npos);
+    EXPECT_NE(readme.str().find("$ build/dev/bin/strdemo\n" + session), std::string::npos) << session;
+    EXPECT_NE(readme.str().find("mystringrevReverse:olleh world"), std::string::npos);
 }
+#endif
 
 } // namespace

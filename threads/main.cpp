@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "flush_stdout.h"
+#include "program_status.h"
 
 static pthread_t th;
 static int cnt; // the worker's cycles; only the worker touches it

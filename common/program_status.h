@@ -1,5 +1,5 @@
-#ifndef STRKIT_FLUSH_STDOUT_H
-#define STRKIT_FLUSH_STDOUT_H
+#ifndef STRKIT_PROGRAM_STATUS_H
+#define STRKIT_PROGRAM_STATUS_H
 
 #include <cerrno>
 #include <cstdio>
