@@ -69,29 +69,39 @@ class Comparison:
         return goal
 
 
-def comparisons():
-    out = []
-    every = {"baseline": None}
-    for n in (0, 14, 29, 64, 256, KIB):
-        goals = {"baseline": 0.7} if n in (0, 29) else every
-        out.append(Comparison("mystrlen", "printf+strlen", n, goals))
-    scan_goals = {64 * KIB: {"baseline": 1.4, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
-                  MIB: {"baseline": 1.2, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
-                  16 * MIB: {"baseline": 1.15, "x86-64-v3": 1.05}}
-    for n in (4 * KIB, 16 * KIB, 64 * KIB, 256 * KIB, MIB, 4 * MIB, 16 * MIB):
-        out.append(Comparison("mystrlen", "strlen", n, scan_goals.get(n)))
-    for n in (0, 14, 29, 256, 4 * KIB, 64 * KIB, MIB, 16 * MIB):
-        goals = {"baseline": 2.5, "x86-64-v3": 1.3} if n in (64 * KIB, MIB) else None
-        out.append(Comparison("mystrrev", "memcpy", n, goals))
-    for n in (0, 14, 29):
-        out.append(Comparison("mystrcpy", "strcpy", n, {"baseline": 1.2 if n == 0 else 1.0}))
-    for n in (0, 5, 15, 29):
-        out.append(Comparison("mystrcmp/equal", "strcmp/equal", n, case="equal"))
-    for case in ("first", "last"):
-        for n in (5, 15, 29):
-            out.append(Comparison(f"mystrcmp/{case}", f"strcmp/{case}", n, case=f"differing in the {case} byte"))
-    out.append(Comparison("mystrcmp/random", "strcmp/random", 0, case="random pairs"))
-    return out
+# Each peer's cases, by name, beside ours (the benchmark registers both at the same inputs), and
+# what the report says of their input.
+PEERS = {"printf+strlen": ("mystrlen", ""), "strlen": ("mystrlen", ""), "memcpy": ("mystrrev", ""),
+         "strcpy": ("mystrcpy", ""), "strcmp/equal": ("mystrcmp/equal", "equal"),
+         "strcmp/first": ("mystrcmp/first", "differing in the first byte"),
+         "strcmp/last": ("mystrcmp/last", "differing in the last byte"),
+         "strcmp/random": ("mystrcmp/random", "random pairs")}
+
+# The goals, by operation and length, then by level as above.
+GOALS = {
+    ("mystrlen", 0): {"baseline": 0.7}, ("mystrlen", 29): {"baseline": 0.7},
+    ("mystrlen", 64 * KIB): {"baseline": 1.4, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
+    ("mystrlen", MIB): {"baseline": 1.2, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
+    ("mystrlen", 16 * MIB): {"baseline": 1.15, "x86-64-v3": 1.05},
+    ("mystrrev", 64 * KIB): {"baseline": 2.5, "x86-64-v3": 1.3},
+    ("mystrrev", MIB): {"baseline": 2.5, "x86-64-v3": 1.3},
+    ("mystrcpy", 0): {"baseline": 1.2}, ("mystrcpy", 14): {"baseline": 1.0}, ("mystrcpy", 29): {"baseline": 1.0},
+}
+
+COMPARISONS = []  # from the benchmark's own list, by list_comparisons
+
+
+def list_comparisons(bench):
+    """Every comparison the benchmark has, in its order: each case of a peer, beside ours."""
+    # The benchmark writes its report, and so its list, to standard error.
+    names = subprocess.run([bench, "--benchmark_list_tests"], capture_output=True, text=True, check=True).stderr.split()
+    for name in names:
+        family, _, length = name.rpartition("/")
+        if family in PEERS:
+            ours, case = PEERS[family]
+            COMPARISONS.append(Comparison(ours, family, int(length), GOALS.get((ours, int(length))), case))
+    if not COMPARISONS:
+        raise SystemExit(f"report.py: {bench} lists no comparison")
 
 
 # The builds against each other, each alone in its own process: (case, goal of the upper build's
@@ -143,7 +153,7 @@ def check_library(args, level, library):
 def measure_level(args, level):
     """{comparison index: [adjacent ratios]} for one build."""
     ratios = {}
-    for i, c in enumerate(comparisons()):
+    for i, c in enumerate(COMPARISONS):
         ours, peer = c.names()
         pattern = f"^({re.escape(ours)}|{re.escape(peer)})$"
         times, library = run_bench(args.bench, level_environment(level), pattern, args.repetitions, args.min_time)
@@ -243,7 +253,7 @@ def goal_cells(ratio, goal):
 def level_table(level, levels, runs):
     lines = [row(["operation", "input", "against", "ratio", "middle half", "second run", "goal", "met"]),
              row(["---"] * 8)]
-    for i, c in enumerate(comparisons()):
+    for i, c in enumerate(COMPARISONS):
         first = runs[0]["levels"][level][i]
         ratio, spread = figure(first)
         second = f"{statistics.median(runs[1]['levels'][level][i]):.2f}" if len(runs) > 1 else ""
@@ -322,7 +332,7 @@ def plot(path, runs, levels):
     for ax, (operation, title) in zip(axes.flat, operations):
         for level in levels:
             points = sorted((c.length, statistics.median(runs[0]["levels"][level][i]))
-                            for i, c in enumerate(comparisons()) if c.ours == operation)
+                            for i, c in enumerate(COMPARISONS) if c.ours == operation)
             ax.plot([p[0] for p in points], [p[1] for p in points], marker="o", label=level)
         ax.set_xscale("symlog", linthresh=16)
         ax.axhline(1.0, color="grey", linewidth=0.8)
@@ -363,6 +373,7 @@ def main():
     parser.add_argument("--plot", help="the SVG file to draw the ratios in")
     args = parser.parse_args()
 
+    list_comparisons(args.bench)
     pinned = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
     os.sched_setaffinity(0, {pinned})
     supported = supported_levels()
