@@ -27,6 +27,13 @@ TEST(Callers, ANeighbourWritingPastTheTerminator)
     expect_clean_success(run_process(program(NEIGHBOUR_WRITER)));
 }
 
+// Bytes never written past the terminators, which memcheck follows (the msan workflow runs the
+// program itself).
+TEST(Callers, BytesNeverWrittenPastTheTerminator)
+{
+    expect_clean_success(run_process(program(UNINITIALISED_TAIL)));
+}
+
 // str1 and str2 at odd addresses, through the shared library and through the modules.
 TEST(Callers, BuffersAtOddAddresses)
 {

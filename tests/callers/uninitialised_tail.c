@@ -1,6 +1,7 @@
 /* Strings in heap blocks whose bytes past the terminator were never written, at every offset in
- * a block: the block reads past the terminator are the library's business, so MemorySanitizer
- * must report nothing. Exits 0 when every result is right. */
+ * a block, and str1 holding such bytes past its terminator, at every length, for mystrcpy: the
+ * reads past the terminator are the library's business, so neither MemorySanitizer nor memcheck
+ * may report anything. Exits 0 when every result is right. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +25,17 @@ int main(void)
         mystrrev(s);
         failures += strcmp(s, "olleh") != 0;
         free(block);
+    }
+    for (size_t n = 0; n < sizeof str1; n++) {
+        char *never_written = malloc(sizeof str1), dest[sizeof str1];
+        if (never_written == NULL)
+            return 2;
+        memcpy(str1, never_written, sizeof str1);
+        memset(str1, 'a', n);
+        str1[n] = '\0';
+        mystrcpy(dest);
+        failures += strcmp(dest, str1) != 0;
+        free(never_written);
     }
     if (failures != 0)
         fprintf(stderr, "uninitialised_tail: %d wrong results\n", failures);
