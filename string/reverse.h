@@ -7,7 +7,11 @@
 
 #include "blocks.h"
 
-namespace { // NOLINT(cert-dcl59-cpp): internal linkage, as for the blocks
+namespace { // NOLINT(cert-dcl59-cpp): internal linkage, as for the blocks (and only the baseline uses it)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-member-function"
+#endif
 
 // Two 8-byte words, loaded, stored and reversed with byte swaps: the baseline's reversal, which has
 // no byte shuffle. One 16-byte integer rather than a pair: an unoptimised build with
@@ -21,6 +25,9 @@ struct WordPair {
     static void storeu(char *p, vector v) { *reinterpret_cast<unaligned *>(p) = v; }
 };
 
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 } // namespace
 
 // The block v with its bytes in reverse order. A byte shuffle reverses each 16-byte lane; wider
