@@ -86,7 +86,7 @@ struct Words {
 struct RandomPairs {
     explicit RandomPairs(const benchmark::State &)
     {
-        std::mt19937 random(29);
+        std::mt19937 random(29); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same pairs in every run
         std::uniform_int_distribution<std::size_t> length(0, buffer_size - 1);
         std::uniform_int_distribution<int> pick(0, 2);
         for (auto &pair : pairs) {
@@ -207,8 +207,8 @@ constexpr long KiB = 1024, MiB = 1024 * KiB;
 
 void register_comparisons()
 {
-    compare("mystrlen", measure<FreeString, our_length>, "printf+strlen", measure<FreeString, printf_and_strlen>,
-            {0, 14, 29, 64, 256, KiB});
+    compare("mystrlen", measure<FreeString, our_length>, "printf+strlen",
+            measure<FreeString, printf_and_strlen>, {0, 14, 29, 64, 256, KiB});
     compare("mystrlen", measure<FreeString, our_length>, "strlen", measure<FreeString, c_length>,
             {4 * KiB, 16 * KiB, 64 * KiB, 256 * KiB, MiB, 4 * MiB, 16 * MiB});
     compare("mystrrev", measure<FreeString, our_reversal>, "memcpy", measure<FreeString, copy_of_the_length>,

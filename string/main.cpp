@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "program_status.h"
 #include "mystr.h"
 #include "mystrbuf.h"
+#include "program_status.h"
 #include "read_word.h"
 
 char str1[30];

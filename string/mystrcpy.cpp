@@ -49,8 +49,8 @@ inline std::size_t terminator_in_str1()
     if (under_memory_sanitizer)
         return buffer_size;
     constexpr std::size_t tail = buffer_size - Block<16>::size;
-    const std::uint64_t zeros =
-        Block<16>::zero_mask(Block<16>::loadu_whole(str1)) | Block<16>::zero_mask(Block<16>::loadu_whole(str1 + tail)) << tail;
+    const std::uint64_t zeros = Block<16>::zero_mask(Block<16>::loadu_whole(str1)) |
+                                Block<16>::zero_mask(Block<16>::loadu_whole(str1 + tail)) << tail;
     return zeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(zeros)) : buffer_size;
 }
 

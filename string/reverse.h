@@ -46,8 +46,8 @@ static inline typename Block::vector reversed(typename Block::vector v)
     } else if constexpr (Block::size == 16) {
         return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     } else if constexpr (Block::size == 32) {
-        const auto lanes = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5,
-                                           6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const auto lanes = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3,
+                                           4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, lanes), 0x4e);
     } else {
         // Bytes 15 down to 0 in each lane, as its two 8-byte halves, high half first.

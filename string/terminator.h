@@ -60,7 +60,7 @@ static inline std::size_t plain_terminator_index(const char *s)
 // a group of the widest blocks, and of each narrower width, lies within one page.
 inline constexpr std::size_t group_blocks = 8;
 template <class Block>
-inline constexpr std::size_t group_size = group_blocks * Block::size;
+inline constexpr std::size_t group_size = group_blocks *Block::size;
 static_assert(page_size % (group_blocks * widest_block) == 0);
 
 // The scan's blocks: 32 bytes at most through a string's first wide_blocks_from bytes, and the
@@ -122,8 +122,9 @@ static inline std::size_t block_terminator_index(const char *s)
     if constexpr (Block::size == Wide::size) {
         return zero_in_group<Block>(s, first_group_with_zero<Block>(p, nullptr));
     } else {
-        const auto from = reinterpret_cast<std::uintptr_t>(s) + wide_blocks_from;
-        const auto *wide = reinterpret_cast<const char *>((from + page_size - 1) / page_size * page_size);
+        static_assert(wide_blocks_from % page_size == 0);
+        const char *wide =
+            s + wide_blocks_from + (page_size - reinterpret_cast<std::uintptr_t>(s) % page_size) % page_size;
         if ((p = first_group_with_zero<Block>(p, wide)) != wide)
             return zero_in_group<Block>(s, p);
         return zero_in_group<Wide>(s, first_group_with_zero<Wide>(p, nullptr));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "buffers.h"
-#include "support/expected_library.h"
 #include "mystr.h"
+#include "support/expected_library.h"
 #include "support/protected_pages.h"
 #include "support/stdout_capture.h"
 

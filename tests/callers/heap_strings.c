@@ -5,9 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "support/expected_library.h"
 #include "mystr.h"
 #include "mystrbuf.h"
+#include "support/expected_library.h"
 
 char str1[30];
 char str2[30];

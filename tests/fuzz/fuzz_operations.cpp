@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "buffers.h"
+#include "mystr.h"
 #include "support/expected_library.h"
 #include "support/protected_pages.h"
-#include "mystr.h"
 
 // The traced module, linked with its mystrrev renamed so that it can sit beside the buffer form.
 extern "C" void mystrrev_traced(char *ignored);
