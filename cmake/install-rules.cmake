@@ -57,12 +57,21 @@ foreach(dir pc_libdir pc_includedir)
         set(${dir} "\${prefix}/${${dir}}")
     endif()
 endforeach()
+# Each install writes its own copy in a folder of its own and installs that, so that two installs
+# from one build tree at once (to two prefixes) never take each other's.
 set(pc_prefix "@pc_prefix@") # for the install
 configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc.in" @ONLY)
+set(pc_destination "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+if(NOT IS_ABSOLUTE "${pc_destination}")
+    set(pc_destination "\${CMAKE_INSTALL_PREFIX}/${pc_destination}")
+endif()
 install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
-    configure_file(\"${PROJECT_BINARY_DIR}/strkit.pc.in\" \"${PROJECT_BINARY_DIR}/strkit.pc\" @ONLY)"
-    COMPONENT development)
-install(FILES "${PROJECT_BINARY_DIR}/strkit.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+    string(RANDOM LENGTH 12 pc_install)
+    set(pc_folder \"${PROJECT_BINARY_DIR}/pkgconfig-installs/\${pc_install}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/strkit.pc.in\" \"\${pc_folder}/strkit.pc\" @ONLY)
+    file(INSTALL DESTINATION \"${pc_destination}\" TYPE FILE
+        FILES \"\${pc_folder}/strkit.pc\")
+    file(REMOVE_RECURSE \"\${pc_folder}\")"
     COMPONENT development)
 
 # CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a).

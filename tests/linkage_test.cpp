@@ -35,7 +35,7 @@ ProcessResult link(const std::string &output, const std::vector<std::string> &fl
 
 TEST(Linking, AProgramThatDefinesBothBuffersLinksAndRuns)
 {
-    std::string program = testing::TempDir() + "with_str2";
+    std::string program = std::string(WORK_DIR) + "/with_str2";
     ProcessResult linked = link(program, {});
     ASSERT_EQ(linked.status, 0) << linked.err;
     ProcessResult r = run_process({program});
@@ -45,7 +45,7 @@ TEST(Linking, AProgramThatDefinesBothBuffersLinksAndRuns)
 
 TEST(Linking, AProgramWithoutStr2DoesNotLink)
 {
-    ProcessResult linked = link(testing::TempDir() + "without_str2", {"-DWITHOUT_STR2"});
+    ProcessResult linked = link(std::string(WORK_DIR) + "/without_str2", {"-DWITHOUT_STR2"});
     EXPECT_NE(linked.status, 0);
     EXPECT_NE(linked.err.find(link_error), std::string::npos) << linked.err;
 }
@@ -54,11 +54,11 @@ TEST(Linking, AProgramWithoutStr2DoesNotLink)
 // mystrbuf.h's declarations give them default visibility.
 TEST(Linking, AHiddenVisibilityProgramLinksWithTheBufferHeader)
 {
-    ProcessResult without = link(testing::TempDir() + "hidden", {"-fvisibility=hidden"});
+    ProcessResult without = link(std::string(WORK_DIR) + "/hidden", {"-fvisibility=hidden"});
     EXPECT_NE(without.status, 0);
     EXPECT_NE(without.err.find("hidden symbol `str"), std::string::npos) << without.err;
 
-    std::string program = testing::TempDir() + "hidden_with_header";
+    std::string program = std::string(WORK_DIR) + "/hidden_with_header";
     ProcessResult linked = link(program, {"-fvisibility=hidden", "-DWITH_BUFFER_HEADER"});
     ASSERT_EQ(linked.status, 0) << linked.err;
     ProcessResult r = run_process({program});
