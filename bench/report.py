@@ -108,6 +108,7 @@ def list_comparisons(bench):
 # time over the lower's, for x86-64-v4 over x86-64-v3).
 BUILD_CASES = [(f"mystrlen/{n}", 0.9 if n == 64 * KIB else 1.0) for n in (29, 256, 4 * KIB, 64 * KIB)] + \
               [(f"mystrrev/{n}", 1.0) for n in (29, 256, 4 * KIB)]
+# The whole run's goal is on callgrind's instruction count, which the machine's load does not move.
 WHOLE_RUN_GOAL = 1.2
 
 
@@ -283,7 +284,7 @@ def builds_table(upper, lower, runs):
 
 def whole_table(runs):
     lines = [row(["program", "wall time / floor", "middle half", "second run", "median run, floor",
-                  "instructions / floor", "instructions", "goal", "met"]), row(["---"] * 9)]
+                  "instructions / floor", "instructions", "goal for instructions", "met"]), row(["---"] * 9)]
     for name, what in (("strdemo", "`strdemo` (libstrkit.so through its RUNPATH)"),
                        ("strdemo-objects", "`strdemo-objects` (the modules linked in)")):
         first = runs[0]["whole"][name]
