@@ -205,14 +205,15 @@ def instructions(program):
 def measure_whole_runs(args):
     programs = {"strdemo": args.strdemo, "strdemo-objects": args.strdemo_objects, "floor": args.floor}
     times = wall_times(programs, args.rounds)
+    floor_instructions = instructions(args.floor) if shutil.which("valgrind") else None
     out = {}
     for name in ("strdemo", "strdemo-objects"):
         out[name] = {"ratios": [a / b for a, b in zip(times[name], times["floor"])],
                      "microseconds": statistics.median(times[name]) * 1e6,
                      "floor_microseconds": statistics.median(times["floor"]) * 1e6}
-        if shutil.which("valgrind"):
+        if floor_instructions is not None:
             out[name]["instructions"] = instructions(programs[name])
-            out[name]["floor_instructions"] = instructions(args.floor)
+            out[name]["floor_instructions"] = floor_instructions
     return out
 
 
@@ -388,7 +389,7 @@ def main():
            "Written by `cmake --build --preset dev --target strkit_bench_report` (`bench/report.py`); do not edit.", "",
            f"Measured on {cpu()} ({os.cpu_count()} logical CPUs), Linux {platform.release()}, every process "
            f"pinned to CPU {pinned}; {args.runs} runs of {args.repetitions} repetitions of each case, {args.min_time} s "
-           f"each, and {args.rounds} rounds of whole runs ({minutes:.0f} minutes). The figures depend on the CPU "
+           f"each, and {args.rounds} rounds of whole runs; {minutes:.0f} minutes in all. The figures depend on the CPU "
            "(its vector units, caches and clock) and on the machine's load: a shared machine's neighbours move "
            "them, the more so the longer a case runs in memory rather than in cache.", "",
            "Each ratio is our time over the peer's, from repetitions adjacent in time in one process, the "

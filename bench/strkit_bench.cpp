@@ -78,6 +78,7 @@ struct Words {
         if (n > 0 && difference != equal)
             str2[difference == first_byte ? 0 : n - 1] = 'Z';
     }
+    void next() {} // the same words every call
     Buffer dest;
 };
 
@@ -168,25 +169,18 @@ void c_copy(Words &w)
     std::strcpy(p, str1);
 }
 
-void our_comparison(Words &)
+// The buffers' next pair of words (Words: the same again), compared.
+template <class Input>
+void our_comparison(Input &input)
 {
+    input.next();
     benchmark::DoNotOptimize(mystrcmp());
 }
 
-void c_comparison(Words &)
+template <class Input>
+void c_comparison(Input &input)
 {
-    benchmark::DoNotOptimize(std::strcmp(str1, str2));
-}
-
-void our_comparison_of_the_next(RandomPairs &pairs)
-{
-    pairs.next();
-    benchmark::DoNotOptimize(mystrcmp());
-}
-
-void c_comparison_of_the_next(RandomPairs &pairs)
-{
-    pairs.next();
+    input.next();
     benchmark::DoNotOptimize(std::strcmp(str1, str2));
 }
 
@@ -216,14 +210,14 @@ void register_comparisons()
     const std::vector<long> words = {0, 14, 29};
     compare("mystrcpy", measure<Words, our_copy>, "strcpy", measure<Words, c_copy>, words);
     const std::vector<long> compared = {0, 5, 15, 29};
-    compare("mystrcmp/equal", measure<Words, our_comparison, equal>, "strcmp/equal",
-            measure<Words, c_comparison, equal>, compared);
-    compare("mystrcmp/first", measure<Words, our_comparison, first_byte>, "strcmp/first",
-            measure<Words, c_comparison, first_byte>, {5, 15, 29});
-    compare("mystrcmp/last", measure<Words, our_comparison, last_byte>, "strcmp/last",
-            measure<Words, c_comparison, last_byte>, {5, 15, 29});
-    compare("mystrcmp/random", measure<RandomPairs, our_comparison_of_the_next>, "strcmp/random",
-            measure<RandomPairs, c_comparison_of_the_next>, {0});
+    compare("mystrcmp/equal", measure<Words, our_comparison<Words>, equal>, "strcmp/equal",
+            measure<Words, c_comparison<Words>, equal>, compared);
+    compare("mystrcmp/first", measure<Words, our_comparison<Words>, first_byte>, "strcmp/first",
+            measure<Words, c_comparison<Words>, first_byte>, {5, 15, 29});
+    compare("mystrcmp/last", measure<Words, our_comparison<Words>, last_byte>, "strcmp/last",
+            measure<Words, c_comparison<Words>, last_byte>, {5, 15, 29});
+    compare("mystrcmp/random", measure<RandomPairs, our_comparison<RandomPairs>>, "strcmp/random",
+            measure<RandomPairs, c_comparison<RandomPairs>>, {0});
 }
 
 // The file the loader took libstrkit.so from, which tells the build's level.
