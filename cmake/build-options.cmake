@@ -1,12 +1,10 @@
 # Options shared by the project's own targets, carried by interface targets rather than set globally.
 
 # Sanitizers instrument everything that is compiled, tests included, so they are the one thing set
-# for the whole build. Fuzzing adds the fuzzer's coverage instrumentation to the same.
+# for the whole build. Fuzzing adds the fuzzer's coverage instrumentation, beside whatever
+# sanitizers STRKIT_SANITIZE names (the fuzz preset names address,undefined).
 set(STRKIT_SANITIZE "" CACHE STRING "Sanitizers for the whole build, as for -fsanitize= (address,undefined; thread)")
 option(STRKIT_FUZZ "Build the libFuzzer targets (clang)" OFF)
-if(STRKIT_FUZZ)
-    set(STRKIT_SANITIZE "address,undefined" CACHE STRING "" FORCE)
-endif()
 if(STRKIT_SANITIZE)
     set(STRKIT_SANITIZE_FLAGS -fsanitize=${STRKIT_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     # clang's check of calls through function pointers emits C++ type information, which would make
@@ -14,14 +12,11 @@ if(STRKIT_SANITIZE)
     if(STRKIT_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         list(APPEND STRKIT_SANITIZE_FLAGS -fno-sanitize=function)
     endif()
-    add_compile_options(${STRKIT_SANITIZE_FLAGS} $<$<BOOL:${STRKIT_FUZZ}>:-fsanitize=fuzzer-no-link>)
+    add_compile_options(${STRKIT_SANITIZE_FLAGS})
     add_link_options(${STRKIT_SANITIZE_FLAGS})
 endif()
-
-# clang 14 writes DWARF 5 by default, which valgrind 3.19 cannot read; the whole build's debug
-# information is DWARF 4, so that valgrind runs clang builds too.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_compile_options(-gdwarf-4)
+if(STRKIT_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Warnings for everything the project compiles.
@@ -53,14 +48,40 @@ target_compile_options(strkit_product INTERFACE
 target_link_options(strkit_product INTERFACE LINKER:--as-needed)
 target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening strkit_reproducible)
 
-# The programs' own code also gets the C library's checked functions. Not the library's: its
-# printf must stay printf. It needs optimisation, and the sanitizers check the same faults.
-set(STRKIT_FORTIFIED "$<NOT:$<CONFIG:Debug>>")
-if(STRKIT_SANITIZE)
-    set(STRKIT_FORTIFIED 0)
-endif()
+# The programs' own code also gets the C library's checked functions, at the level the build's
+# flags name or else at 3. Not the library's: its printf must stay printf. They need optimisation,
+# which the flags decide too, and the sanitizers check the same faults, so level 3 is added only to
+# an optimised build without sanitizers. STRKIT_FORTIFIED_<LANG> says whether the programs end up
+# fortified, for the tests.
+include(CheckSourceCompiles)
+function(strkit_fortify_check lang)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+    string(MD5 key "${CMAKE_${lang}_COMPILER};${CMAKE_${lang}_FLAGS};${CMAKE_${lang}_FLAGS_${type}}")
+    set(CMAKE_TRY_COMPILE_CONFIGURATION "${CMAKE_BUILD_TYPE}")
+    set(CMAKE_REQUIRED_QUIET ON)
+    foreach(check IN ITEMS __OPTIMIZE__ _FORTIFY_SOURCE)
+        check_source_compiles(${lang} "#ifndef ${check}\n#error\n#endif\nint main(void) { return 0; }"
+            STRKIT_${lang}${check}_${key})
+    endforeach()
+    set(optimised ${STRKIT_${lang}__OPTIMIZE___${key}})
+    set(named ${STRKIT_${lang}_FORTIFY_SOURCE_${key}})
+    set(add OFF)
+    set(fortified OFF)
+    if(optimised AND NOT named AND NOT STRKIT_SANITIZE)
+        set(add ON)
+    endif()
+    if(optimised AND (add OR named))
+        set(fortified ON)
+    endif()
+    set(STRKIT_FORTIFY_ADDED_${lang} ${add} PARENT_SCOPE)
+    set(STRKIT_FORTIFIED_${lang} ${fortified} PARENT_SCOPE)
+endfunction()
+strkit_fortify_check(C)
+strkit_fortify_check(CXX)
 add_library(strkit_program INTERFACE)
-target_compile_options(strkit_program INTERFACE $<${STRKIT_FORTIFIED}:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+target_compile_options(strkit_program INTERFACE
+    $<$<AND:$<BOOL:${STRKIT_FORTIFY_ADDED_C}>,$<COMPILE_LANGUAGE:C>>:-D_FORTIFY_SOURCE=3>
+    $<$<AND:$<BOOL:${STRKIT_FORTIFY_ADDED_CXX}>,$<COMPILE_LANGUAGE:CXX>>:-D_FORTIFY_SOURCE=3>)
 target_link_libraries(strkit_program INTERFACE strkit_product)
 
 # Executables are position-independent (-fPIE, -pie) where POSITION_INDEPENDENT_CODE is on.

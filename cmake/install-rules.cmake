@@ -1,28 +1,64 @@
-# Install rules, in three components that the packages follow: runtime (libstrkit.so and its builds
-# for newer levels), development (headers, archive, modules, pkg-config file, CMake package, manual
-# section 3) and programs (strdemo, threaddemo, manual section 1).
+# Install rules, in components named after strkit, so that a parent's --component never picks
+# them up: strkit_runtime (libstrkit.so and its builds for newer levels), strkit_development
+# (headers, archive, modules, pkg-config file, CMake package, manual section 3), strkit_programs
+# (strdemo, threaddemo, manual section 1) and strkit_documentation (the licence and the changes).
 include(CMakePackageConfigHelpers)
 
 set(package strkit)
-set(STRKIT_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/${package}"
-    CACHE STRING "Where the CMake package files are installed, below the prefix")
 set(STRKIT_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/${package}")
+# GNUInstallDirs names the docdir after the top-level project: a guest's documents go to its own.
+if(PROJECT_IS_TOP_LEVEL)
+    set(STRKIT_INSTALL_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+else()
+    set(STRKIT_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}")
+endif()
+set(pc_destination "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+
+# The install makes its directories with mkdir, so the builder's umask would take from them what
+# it takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by). First, the
+# directories on the way to each destination below that do not exist yet are noted; last, those
+# that the install made are set to 0755. A directory that was there before keeps its mode. Files
+# get their modes from install() itself.
+set(destinations "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_LIBDIR}" "${STRKIT_INSTALL_INCLUDEDIR}"
+    "${STRKIT_INSTALL_MODULEDIR}" "${pc_destination}" "${STRKIT_INSTALL_CMAKEDIR}"
+    "${CMAKE_INSTALL_MANDIR}/man1" "${CMAKE_INSTALL_MANDIR}/man3" "${STRKIT_INSTALL_DOCDIR}")
+foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
+    strkit_library_subdir(${level} subdir)
+    list(APPEND destinations "${CMAKE_INSTALL_LIBDIR}/${subdir}")
+endforeach()
+install(CODE "set(strkit_destinations [==[${destinations}]==])" ALL_COMPONENTS)
+install(CODE [[
+    set(strkit_new_directories)
+    foreach(directory IN LISTS strkit_destinations)
+        if(NOT IS_ABSOLUTE "${directory}")
+            set(directory "${CMAKE_INSTALL_PREFIX}/${directory}")
+        endif()
+        set(directory "$ENV{DESTDIR}${directory}")
+        cmake_path(NORMAL_PATH directory)
+        string(REGEX REPLACE "(.)/+$" "\\1" directory "${directory}")
+        while(NOT directory STREQUAL "" AND NOT EXISTS "${directory}")
+            list(APPEND strkit_new_directories "${directory}")
+            cmake_path(GET directory PARENT_PATH directory)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES strkit_new_directories)
+]] ALL_COMPONENTS)
 
 install(TARGETS strkit EXPORT strkitTargets
-    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT runtime)
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_runtime)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     strkit_library_target(${level} target)
     strkit_library_subdir(${level} subdir)
-    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/${subdir}" COMPONENT runtime)
+    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/${subdir}" COMPONENT strkit_runtime)
 endforeach()
 
 install(TARGETS strkit_static EXPORT strkitTargets
-    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_development)
 # mystr.h is a generic name for the system's include directory: the headers go to a directory of
 # the package's own, which the compile flags name, so programs still write #include <mystr.h>.
-install(FILES string/mystr.h string/mystrbuf.h "${STRKIT_GENERATED_INCLUDE_DIR}/strkit_version.h" DESTINATION "${STRKIT_INSTALL_INCLUDEDIR}" COMPONENT development)
+install(FILES string/mystr.h string/mystrbuf.h "${STRKIT_GENERATED_INCLUDE_DIR}/strkit_version.h" DESTINATION "${STRKIT_INSTALL_INCLUDEDIR}" COMPONENT strkit_development)
 get_property(modules GLOBAL PROPERTY STRKIT_MODULES)
-install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}" COMPONENT development)
+install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}" COMPONENT strkit_development)
 
 # The manual, strkit(3) with a link under each operation's name, strdemo(1) and threaddemo(1),
 # compressed as Debian has them (gzip -9n: no name or time in the file).
@@ -44,7 +80,7 @@ foreach(operation IN LISTS STRKIT_UNITS)
     file(CREATE_LINK strkit.3.gz "${STRKIT_DOC_DIR}/${operation}.3.gz" SYMBOLIC)
     list(APPEND manpages3 "${STRKIT_DOC_DIR}/${operation}.3.gz")
 endforeach()
-install(FILES ${manpages3} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT development)
+install(FILES ${manpages3} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT strkit_development)
 
 # pkg-config, with an absolute prefix, so that pkg-config leaves out the system's own directories;
 # a moved tree is used with pkg-config --define-prefix. The prefix is the install's own, written
@@ -61,67 +97,76 @@ endforeach()
 # from one build tree at once (to two prefixes) never take each other's.
 set(pc_prefix "@pc_prefix@") # for the install
 configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc.in" @ONLY)
-set(pc_destination "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-if(NOT IS_ABSOLUTE "${pc_destination}")
-    set(pc_destination "\${CMAKE_INSTALL_PREFIX}/${pc_destination}")
+set(pc_install_destination "${pc_destination}")
+if(NOT IS_ABSOLUTE "${pc_install_destination}")
+    set(pc_install_destination "\${CMAKE_INSTALL_PREFIX}/${pc_install_destination}")
 endif()
 install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
     string(RANDOM LENGTH 12 pc_install)
     set(pc_folder \"${PROJECT_BINARY_DIR}/pkgconfig-installs/\${pc_install}\")
     configure_file(\"${PROJECT_BINARY_DIR}/strkit.pc.in\" \"\${pc_folder}/strkit.pc\" @ONLY)
-    file(INSTALL DESTINATION \"${pc_destination}\" TYPE FILE
+    file(INSTALL DESTINATION \"${pc_install_destination}\" TYPE FILE
         FILES \"\${pc_folder}/strkit.pc\")
     file(REMOVE_RECURSE \"\${pc_folder}\")"
-    COMPONENT development)
+    COMPONENT strkit_development)
 
 # CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a).
-install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT development)
+install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT strkit_development)
 configure_package_config_file(cmake/strkitConfig.cmake.in "${PROJECT_BINARY_DIR}/strkitConfig.cmake"
     INSTALL_DESTINATION "${STRKIT_INSTALL_CMAKEDIR}"
     PATH_VARS STRKIT_INSTALL_MODULEDIR)
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/strkitConfigVersion.cmake"
     COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/strkitConfig.cmake" "${PROJECT_BINARY_DIR}/strkitConfigVersion.cmake"
-    DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT development)
+    DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT strkit_development)
 
 if(STRKIT_BUILD_PROGRAMS)
-    install(TARGETS strkit_strdemo strkit_threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+    install(TARGETS strkit_strdemo strkit_threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT strkit_programs)
     install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.gz"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT programs)
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT strkit_programs)
+    # Installed into a directory that the loader searches anyway, or with CMAKE_SKIP_INSTALL_RPATH,
+    # strdemo has no RUNPATH: there it would only send the loader to that directory and its hwcaps
+    # folders, for every library, before its cache. The prefix is the install's (--prefix).
+    set(implicit ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
+    install(CODE "set(strkit_skip_rpath [==[${CMAKE_SKIP_INSTALL_RPATH}]==])
+        set(strkit_implicit_dirs [==[${implicit}]==])
+        set(strkit_libdir [==[${CMAKE_INSTALL_LIBDIR}]==])
+        set(strkit_strdemo [==[${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:strkit_strdemo>]==])"
+        COMPONENT strkit_programs)
+    install(CODE [[
+        foreach(path strkit_libdir strkit_strdemo)
+            if(NOT IS_ABSOLUTE "${${path}}")
+                set(${path} "${CMAKE_INSTALL_PREFIX}/${${path}}")
+            endif()
+            cmake_path(NORMAL_PATH ${path})
+            string(REGEX REPLACE "(.)/+$" "\\1" ${path} "${${path}}")
+        endforeach()
+        list(FIND strkit_implicit_dirs "${strkit_libdir}" implicit)
+        if(strkit_skip_rpath OR NOT implicit EQUAL -1)
+            file(RPATH_REMOVE FILE "$ENV{DESTDIR}${strkit_strdemo}")
+        endif()
+    ]] COMPONENT strkit_programs)
 endif()
 
 # The licence and the changes, for a plain install (and the tarball); each Debian package has its
 # own copyright and changelog instead (cmake/packaging.cmake).
-install(FILES LICENSE CHANGELOG.md DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT documentation)
+install(FILES LICENSE CHANGELOG.md DESTINATION "${STRKIT_INSTALL_DOCDIR}" COMPONENT strkit_documentation)
 
 # Packaging is strkit's own only as the top-level project; a parent packages what it installs.
 if(PROJECT_IS_TOP_LEVEL)
     include(cmake/packaging.cmake)
 endif()
 
-# The install makes its directories with mkdir, so the builder's umask takes from them what it
-# takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by); files get their
-# modes from install() itself. Last, every directory on the way to an installed file, from the
-# staging root (DESTDIR, as the packages' is) or else from the prefix itself, is made readable and
-# searchable by everyone. Nothing is taken away from a directory that was there before.
+# The directories that the install made, readable and searchable by everyone (see above).
 install(CODE [[
-    set(top "$ENV{DESTDIR}")
-    if(top STREQUAL "")
-        cmake_path(GET CMAKE_INSTALL_PREFIX PARENT_PATH top)
-    endif()
-    set(directories)
-    foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES) # below the prefix, without DESTDIR
-        cmake_path(GET file PARENT_PATH directory)
-        set(directory "$ENV{DESTDIR}${directory}")
-        cmake_path(IS_PREFIX top "${directory}" NORMALIZE below_top)
-        while(below_top AND NOT directory STREQUAL top)
-            list(APPEND directories "${directory}")
-            cmake_path(GET directory PARENT_PATH directory)
-            cmake_path(IS_PREFIX top "${directory}" NORMALIZE below_top)
-        endwhile()
+    set(made)
+    foreach(directory IN LISTS strkit_new_directories)
+        if(IS_DIRECTORY "${directory}")
+            list(APPEND made "${directory}")
+        endif()
     endforeach()
-    list(REMOVE_DUPLICATES directories)
-    if(directories)
-        execute_process(COMMAND chmod go+rx ${directories} COMMAND_ERROR_IS_FATAL ANY)
+    if(made)
+        file(CHMOD ${made} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+            WORLD_READ WORLD_EXECUTE)
     endif()
 ]] ALL_COMPONENTS)

@@ -6,6 +6,21 @@ set(STRKIT_HWCAPS_LEVELS "x86-64-v2;x86-64-v3;x86-64-v4" CACHE STRING
 set(STRKIT_MODULE_LEVEL "" CACHE STRING
     "x86-64 level of the object modules and libstrkit.a, as for -march (x86-64-v3, say); empty for the baseline")
 
+# The levels the loader searches glibc-hwcaps/ for: a level by any other name would be built and
+# installed where no loader looks.
+set(STRKIT_KNOWN_LEVELS x86-64-v2 x86-64-v3 x86-64-v4)
+list(JOIN STRKIT_KNOWN_LEVELS ", " known)
+foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
+    if(NOT level IN_LIST STRKIT_KNOWN_LEVELS)
+        message(FATAL_ERROR "strkit: STRKIT_HWCAPS_LEVELS names \"${level}\", which is not a level "
+            "the loader searches for; the levels are ${known}")
+    endif()
+endforeach()
+if(NOT STRKIT_MODULE_LEVEL MATCHES "^(|baseline)$" AND NOT STRKIT_MODULE_LEVEL IN_LIST STRKIT_KNOWN_LEVELS)
+    message(FATAL_ERROR "strkit: STRKIT_MODULE_LEVEL is \"${STRKIT_MODULE_LEVEL}\", which is not a level; "
+        "the levels are ${known}, or empty for the baseline")
+endif()
+
 # Every build of libstrkit.so by level, the baseline first: the baseline's is "baseline".
 set(STRKIT_LEVELS baseline ${STRKIT_HWCAPS_LEVELS})
 

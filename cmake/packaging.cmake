@@ -9,9 +9,9 @@ set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_COMPONENTS_ALL strkit_runtime strkit_development)
 if(STRKIT_BUILD_PROGRAMS)
-    list(APPEND CPACK_COMPONENTS_ALL programs)
+    list(APPEND CPACK_COMPONENTS_ALL strkit_programs)
 endif()
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 # Debian ships programs and libraries stripped (their debug information goes to -dbgsym packages):
@@ -24,29 +24,29 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libstrkit)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libstrkit-dev)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME strkit-demo)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "string operations over buffers that the program defines
+set(CPACK_DEBIAN_STRKIT_RUNTIME_PACKAGE_NAME libstrkit)
+set(CPACK_DEBIAN_STRKIT_DEVELOPMENT_PACKAGE_NAME libstrkit-dev)
+set(CPACK_DEBIAN_STRKIT_PROGRAMS_PACKAGE_NAME strkit-demo)
+set(CPACK_DEBIAN_STRKIT_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_STRKIT_PROGRAMS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_STRKIT_RUNTIME_DESCRIPTION "string operations over buffers that the program defines
 libstrkit.so offers mystrlen, mystrcpy, mystrcmp and mystrrev on NUL-terminated
 byte strings. The copy and the comparison read the buffers str1 and str2, which
 the calling program defines. Builds for newer x86-64 levels are installed in
 glibc-hwcaps, where the dynamic loader picks the best one for the CPU.")
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of libstrkit
+set(CPACK_DEBIAN_STRKIT_DEVELOPMENT_DESCRIPTION "development files of libstrkit
 The headers mystr.h and mystrbuf.h, the static library, the object modules
 (among them the traced form of mystrrev), a pkg-config file, a CMake package
 and the manual page strkit(3).")
-set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "demonstration programs of libstrkit
+set(CPACK_DEBIAN_STRKIT_PROGRAMS_DESCRIPTION "demonstration programs of libstrkit
 strdemo reads two words and reports their lengths, a copy, equality and a
 reversal through libstrkit; threaddemo starts a worker thread and prints what
 it returns.")
 # What the binaries need of the C library, dpkg-shlibdeps computes; what needs libstrkit is named.
 set(version "${PROJECT_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstrkit (= ${version})")
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libstrkit (>= ${version})")
+set(CPACK_DEBIAN_STRKIT_DEVELOPMENT_PACKAGE_DEPENDS "libstrkit (= ${version})")
+set(CPACK_DEBIAN_STRKIT_PROGRAMS_PACKAGE_DEPENDS "libstrkit (>= ${version})")
 # The library and its development files can be installed for several architectures at once.
 set(CPACK_STRKIT_MULTIARCH_SAME libstrkit libstrkit-dev)
 
@@ -61,7 +61,7 @@ foreach(operation IN LISTS STRKIT_UNITS)
     string(APPEND symbols " ${operation}@Base 1.0.0\n")
 endforeach()
 file(WRITE "${control}/symbols" "${symbols}")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${control}/triggers;${control}/symbols")
+set(CPACK_DEBIAN_STRKIT_RUNTIME_PACKAGE_CONTROL_EXTRA "${control}/triggers;${control}/symbols")
 set(CPACK_STRKIT_LDCONFIG_TRIGGER libstrkit)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -62,7 +62,11 @@ TEST(Errors, AJoinThatFails)
 #endif
     if (wrapped())
         GTEST_SKIP() << "needs the program alone: the preloaded library would go into the wrapper too";
-    ProcessResult r = run_process(program(THREADDEMO), "", [] { setenv("LD_PRELOAD", FAILING_JOIN, 1); });
+    ProcessResult r = run_process(program(THREADDEMO), "", [] {
+        // By name, from its folder: LD_PRELOAD takes a space as a separator, which a path may hold.
+        setenv("LD_PRELOAD", FAILING_JOIN_NAME, 1);
+        setenv("LD_LIBRARY_PATH", FAILING_JOIN_DIR, 1);
+    });
     EXPECT_EQ(r.out.find("pointer returned"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "threaddemo: cannot join worker thread: Resource deadlock avoided\n");
     EXPECT_EQ(r.status, 1);

@@ -3,7 +3,8 @@
 # files land in DEST below the configured prefix.
 # From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_HWCAPS_LEVELS (the
 # levels of its builds beside the baseline's), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR,
-# STRKIT_MANDIR, STRKIT_DOCDIR (the install's directories, as configured), CC (the C compiler) and
+# STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR (the install's directories, as configured),
+# STRKIT_SKIP_INSTALL_RPATH, CC (the C compiler) and
 # STRKIT_CONSUMER_FLAGS (flags for compiling and linking the consumers).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -11,12 +12,20 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cc=${CC:-cc}
 flags=${STRKIT_CONSUMER_FLAGS:-}
 configured_prefix=${STRKIT_PREFIX:-/usr/local}
+bindir=${STRKIT_BINDIR:-bin}
 libdir=${STRKIT_LIBDIR:-lib}
 includedir=${STRKIT_INCLUDEDIR:-include}
 mandir=${STRKIT_MANDIR:-share/man}
 docdir=${STRKIT_DOCDIR:-share/doc}
+# An install directory as a path on the target system: below the prefix, or as it is if absolute.
+full() { if [[ $1 == /* ]]; then echo "$1"; else echo "$configured_prefix/$1"; fi; }
+full_libdir=$(full "$libdir")
 read -r -a units <<<"${STRKIT_UNITS:-mystrlen mystrcpy mystrcmp mystrrev}"
 IFS=';' read -r -a levels <<<"${STRKIT_HWCAPS_LEVELS-x86-64-v2;x86-64-v3;x86-64-v4}"
+
+# words ARRAY COMMAND...: ARRAY set to COMMAND's output taken as the shell takes words, the way
+# pkg-config's output is meant (a space in a path comes escaped).
+words() { local -n into=$1; shift; local out; out=$("$@"); eval "into=($out)"; }
 
 # The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
 expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }

@@ -22,6 +22,6 @@ done
 # The licence and the changes; the Debian packages' own files are theirs alone.
 expected+=("$docdir/strkit/LICENSE" "$docdir/strkit/CHANGELOG.md")
 # The build type names one of the CMake package's files.
-found=$(cd "$dest" && find . -type f -o -type l | sed "s|^\\.$configured_prefix/||" |
+found=$(cd "$dest" && find . -type f -o -type l | sed "s|^\\.$configured_prefix/||; s|^\\./|/|" |
     sed 's|strkitTargets-[a-z]*\.cmake$|strkitTargets-relwithdebinfo.cmake|' | sort)
 same "installed files" "$(printf '%s\n' "${expected[@]}" | sort)" "$found"

@@ -3,33 +3,27 @@
 # the version header against the package's version.
 . "$(dirname "$0")/common.sh"
 dest=$1 work=$2
-prefix=$dest$configured_prefix
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+export PKG_CONFIG_PATH="$dest$full_libdir/pkgconfig"
 
 # Directories the loader and the linker search without being told, which pkg-config leaves out.
 in_system_libdir=no
 for dir in /lib /usr/lib /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu; do
-    [[ "$configured_prefix/$libdir" != "$dir" ]] || in_system_libdir=yes
+    [[ "$full_libdir" != "$dir" ]] || in_system_libdir=yes
 done
 
-# strkit.pc names the configured prefix. A tree moved from there is used with --define-prefix,
-# which takes the prefix two directories above the .pc file, so only where libdir is one
-# directory deep; else the install below DEST is a system root, as pkg-config's sysroot.
-if [[ "$libdir" == */* ]]; then
-    export PKG_CONFIG_SYSROOT_DIR=$dest
-    pkg_config=(pkg-config)
-else
-    pkg_config=(pkg-config --define-prefix)
-fi
-library_dir="$prefix/$libdir"
-libs=$("${pkg_config[@]}" --libs strkit)
+# strkit.pc names the configured prefix, and the install below DEST is a system root, as
+# pkg-config's sysroot.
+export PKG_CONFIG_SYSROOT_DIR=$dest
+library_dir="$dest$full_libdir"
+words libs pkg-config --libs strkit
+words cflags pkg-config --cflags strkit
 if [[ $in_system_libdir == yes ]]; then
     # A system directory is left out of the flags, as pkg-config does for its own.
     same "pkg-config --libs in a system directory" "-lstrkit" "$(unset PKG_CONFIG_SYSROOT_DIR; pkg-config --libs strkit | sed 's/ *$//')"
-    libs="-L$library_dir $libs" # where a system directory's files are below DEST
+    libs=("-L$library_dir" "${libs[@]}") # where a system directory's files are below DEST
 fi
-$cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) $libs \
+$cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" "${cflags[@]}" "${libs[@]}" \
     -Wl,-rpath,"$library_dir" -o shared
 same "shared library" "$(expect)" "$(./shared)"
 # mystr.h brings the version, which is the package's, as pkg-config reads it, and comparable as
@@ -37,17 +31,17 @@ same "shared library" "$(expect)" "$(./shared)"
 printf '%s\n' '#include <stdio.h>' '#include <mystr.h>' \
     'int main(void) { printf("%d.%d.%d %d\n", STRKIT_VERSION_MAJOR, STRKIT_VERSION_MINOR,' \
     '    STRKIT_VERSION_PATCH, STRKIT_VERSION); return 0; }' >version.c
-$cc $flags -Wall -Wextra -Werror version.c $("${pkg_config[@]}" --cflags strkit) -o version
-IFS=. read -r major minor patch <<<"$("${pkg_config[@]}" --modversion strkit)"
+$cc $flags -Wall -Wextra -Werror version.c "${cflags[@]}" -o version
+IFS=. read -r major minor patch <<<"$(pkg-config --modversion strkit)"
 same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch))" "$(./version)"
-modules=$("${pkg_config[@]}" --variable=moduledir strkit)
-same "moduledir" "$prefix/$libdir/strkit" "$modules"
+modules=$(pkg-config --variable=moduledir strkit)
+same "moduledir" "$dest$full_libdir/strkit" "$modules"
 buffer_form_modules=() traced_modules=()
 for unit in "${units[@]}"; do
     buffer_form_modules+=("$modules/$unit.o")
     traced_modules+=("$modules/${unit/#mystrrev/mystrrevtraced}.o")
 done
-$cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) "${buffer_form_modules[@]}" -o modules
+$cc $flags "$here/c-consumer/main.c" "${cflags[@]}" "${buffer_form_modules[@]}" -o modules
 same "object modules" "$(expect)" "$(./modules)"
-$cc $flags "$here/c-consumer/main.c" $("${pkg_config[@]}" --cflags strkit) "${traced_modules[@]}" -o traced
+$cc $flags "$here/c-consumer/main.c" "${cflags[@]}" "${traced_modules[@]}" -o traced
 same "traced module" "$(expect mystringrev)" "$(./traced)"

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # prefix.sh BUILD_DIR WORK: installed with cmake --install --prefix elsewhere, pkg-config names
-# that prefix, and a program built with it runs.
+# that prefix, and a program built with it runs. An absolute libdir does not move with the prefix,
+# so then the install is staged below WORK (DESTDIR) too.
 . "$(dirname "$0")/common.sh"
 build=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-cmake --install "$build" --prefix "$work/elsewhere" >/dev/null
-export PKG_CONFIG_PATH="$work/elsewhere/$libdir/pkgconfig"
-same "libdir after --prefix" "$work/elsewhere/$libdir" "$(pkg-config --variable=libdir strkit)"
-$cc $flags "$here/c-consumer/main.c" $(pkg-config --cflags --libs strkit) \
-    -Wl,-rpath,"$work/elsewhere/$libdir" -o shared
+configured_prefix=$work/elsewhere
+full_libdir=$(full "$libdir")
+stage=
+if [[ $libdir == /* ]]; then
+    stage=$work/stage
+    export PKG_CONFIG_SYSROOT_DIR=$stage
+fi
+DESTDIR=$stage cmake --install "$build" --prefix "$configured_prefix" >/dev/null
+export PKG_CONFIG_PATH="$stage$full_libdir/pkgconfig"
+same "libdir after --prefix" "$stage$full_libdir" "$(pkg-config --variable=libdir strkit)"
+words consumer_flags pkg-config --cflags --libs strkit
+$cc $flags "$here/c-consumer/main.c" "${consumer_flags[@]}" \
+    -Wl,-rpath,"$stage$full_libdir" -o shared
 same "shared library after --prefix" "$(expect)" "$(./shared)"

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# programs.sh DEST: the installed strdemo runs, with its RUNPATH, and the loader takes the build of
-# libstrkit.so for the highest level the CPU supports.
+# programs.sh DEST: the installed strdemo runs, and the loader takes the build of libstrkit.so for
+# the highest level the CPU supports. strdemo names its library's folder, relative to itself, only
+# where the loader does not search it anyway (and CMAKE_SKIP_INSTALL_RPATH does not forbid it).
 . "$(dirname "$0")/common.sh"
 dest=$1
-prefix=$dest$configured_prefix
-strdemo=$prefix/bin/strdemo
+strdemo=$dest$(full "$bindir")/strdemo
+loader=/lib64/ld-linux-x86-64.so.2
 runpath=$(readelf -d "$strdemo" | sed -n 's/.*(RUNPATH) *//p')
-same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/../$libdir]" "$runpath"
 unset LD_LIBRARY_PATH
+if [[ ${STRKIT_SKIP_INSTALL_RPATH:-} =~ ^(ON|TRUE|YES|1)$ ]] ||
+        "$loader" --help | grep -qxF "  $full_libdir (system search path)"; then
+    same "strdemo RUNPATH" "" "$runpath"
+    export LD_LIBRARY_PATH=$dest$full_libdir # as it is below DEST
+else
+    same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/$(realpath -m --relative-to="$(full "$bindir")" "$full_libdir")]" "$runpath"
+fi
 same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
     "$(echo hello world | "$strdemo")"
-expected="$prefix/$libdir/libstrkit.so"
-for level in $(/lib64/ld-linux-x86-64.so.2 --help | sed -n 's/^  \(x86-64-v[0-9]\) (supported.*/\1/p'); do
-    if [[ -e "$prefix/$libdir/glibc-hwcaps/$level/libstrkit.so" ]]; then
-        expected="$prefix/$libdir/glibc-hwcaps/$level/libstrkit.so"
+expected="$dest$full_libdir/libstrkit.so"
+for level in $("$loader" --help | sed -n 's/^  \(x86-64-v[0-9]\) (supported.*/\1/p'); do
+    if [[ -e "$dest$full_libdir/glibc-hwcaps/$level/libstrkit.so" ]]; then
+        expected="$dest$full_libdir/glibc-hwcaps/$level/libstrkit.so"
         break
     fi
 done
-loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$strdemo" | sed -n 's/^\s*libstrkit\.so => \(\S*\) .*/\1/p')
+loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$strdemo" | sed -n 's/^\s*libstrkit\.so => \(.*\) (0x[0-9a-f]*)$/\1/p')
 same "the build of libstrkit.so the loader takes" "$(realpath "$expected")" "$(realpath "$loaded")"

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# umask.sh BUILD_DIR WORK: installed under umask 077, directories are 0755, files 0644 and
-# programs 0755.
+# umask.sh BUILD_DIR WORK: installed under umask 077 into a prefix whose directories exist at 0700
+# (a user's ~/.local), the directories that the install makes are 0755, files 0644 and programs
+# 0755, and the directories that were there keep their 0700.
 . "$(dirname "$0")/common.sh"
 build=$1 work=$2
 rm -rf "$work"
-(umask 077 && DESTDIR=$work cmake --install "$build" >/dev/null)
-modes=$(cd "$work" && find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s|\.$configured_prefix/||" |
-    awk '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ /^bin\//  ? 755 : 644)' || true)
-same "modes that are not 0755 for directories and programs, 0644 for files" "" "$modes"
+home=/home/user
+existing=("$home" "$home/.local" "$home/.local/share" "$home/.local/lib")
+for dir in "${existing[@]}"; do
+    mkdir -p "$work$dir" && chmod 0700 "$work$dir"
+done
+(umask 077 && DESTDIR=$work cmake --install "$build" --prefix "$home/.local" >/dev/null)
+configured_prefix=$home/.local
+kept=$(for dir in "${existing[@]}"; do stat -c '%a %n' "$work$dir"; done | awk '$1 != 700')
+same "directories that existed, with a mode other than their 0700" "" "$kept"
+made=$(cd "$work" && find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s| \./| /|" |
+    grep -vxF -f <(printf 'd 700 %s\n' "${existing[@]}") |
+    awk -v bin="^$(full "$bindir")/" '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ bin ? 755 : 644)' || true)
+same "modes that are not 0755 for directories and programs, 0644 for files" "" "$made"

@@ -4,7 +4,7 @@
 set -euo pipefail
 source=$1 work=$2
 rm -rf "$work"
-cmake -S "$source" -B "$work" -G Ninja -DBUILD_TESTING=OFF -DSTRKIT_MODULE_LEVEL=x86-64-v3 >/dev/null
+cmake -S "$source" -B "$work" -DBUILD_TESTING=OFF -DSTRKIT_MODULE_LEVEL=x86-64-v3 >/dev/null
 cmake --build "$work" --target strkit_modules strkit strkit_static >/dev/null
 uses_avx2() { (($(objdump -d --no-show-raw-insn "$1" | grep -c '%ymm') > 0)); }
 uses_avx2 "$work/lib/strkit/mystrrev.o" || { echo "mystrrev.o is not built for x86-64-v3" >&2; exit 1; }

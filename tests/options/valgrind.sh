@@ -7,7 +7,7 @@ source=$1 work=$2
 rm -rf "$work"
 has_request() { (($(objdump -d --no-show-raw-insn "$1" | grep -c 'rol    $0x3d,%rdi') > 0)); }
 
-if out=$(cmake -S "$source" -B "$work/on" -G Ninja -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=ON \
+if out=$(cmake -S "$source" -B "$work/on" -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=ON \
         -DSTRKIT_HAVE_VALGRIND_H=0 2>&1); then
     echo "STRKIT_VALGRIND=ON configured without the header" >&2
     exit 1
@@ -15,7 +15,7 @@ fi
 grep -q "STRKIT_VALGRIND is ON, but valgrind/valgrind.h is missing" <<<"$out" || { echo "$out" >&2; exit 1; }
 
 for choice in AUTO OFF; do
-    cmake -S "$source" -B "$work/$choice" -G Ninja -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=$choice >/dev/null
+    cmake -S "$source" -B "$work/$choice" -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=$choice >/dev/null
     cmake --build "$work/$choice" --target strkit >/dev/null
 done
 has_request "$work/AUTO/lib/libstrkit.so" || { echo "AUTO, with the header found, has no client request" >&2; exit 1; }

@@ -56,6 +56,6 @@ for define_prefix in "" --define-prefix; do
     [[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] ||
         fail "the tarball's strkit.pc does not serve (pkg-config $define_prefix: $flags)"
 done
-cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
+cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
 cmake --build "$work/cmake-consumer" >/dev/null
 [[ "$("$work/cmake-consumer/consumer_shared")" == "$expected" ]] || { echo "the tarball's CMake package does not serve" >&2; exit 1; }

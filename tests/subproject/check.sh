@@ -8,8 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$1 work=$2 mode=$3
 rm -rf "$work"
 fetchcontent=$([[ $mode == fetchcontent ]] && echo ON || echo OFF)
-cmake -S "$here" -B "$work" -G Ninja -DSTRKIT_SOURCE_DIR="$source" -DWITH_FETCHCONTENT=$fetchcontent \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake -S "$here" -B "$work" -DSTRKIT_SOURCE_DIR="$source" -DWITH_FETCHCONTENT=$fetchcontent >/dev/null
 cmake --build "$work" >/dev/null
 
 for program in parent_shared parent_static; do
@@ -19,10 +18,10 @@ done
 strdemo=$(find "$work" -path '*/bin/strdemo')
 [[ -z "$strdemo" ]] || { echo "strdemo was built: $strdemo" >&2; exit 1; }
 # The parent's program finds mystr.h, and none of the library's own headers, on its include path.
-for dir in $(grep -o '"command": "[^"]*c-consumer/main.c[^"]*"' "$work/compile_commands.json" | grep -o ' -I[^ ]*' | sed 's/^ -I//'); do
+while IFS= read -r dir; do
     [[ ! -e "$dir/blocks.h" ]] || { echo "the parent's include path has $dir/blocks.h" >&2; exit 1; }
     [[ -e "$dir/mystr.h" ]] && found_header=yes
-done
+done <"$work/strkit-include-dirs.txt"
 [[ ${found_header:-} == yes ]] || { echo "the parent's include path has no mystr.h" >&2; exit 1; }
 # The parent's one test is its own.
 tests=$(cd "$work" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
@@ -38,7 +37,7 @@ if [[ "${CXX:-c++}" == *clang* ]]; then
 else
     warnings="-Wall -Wextra -Wmissing-declarations -Werror"
 fi
-cmake -S "$here" -B "$work/programs" -G Ninja -DSTRKIT_SOURCE_DIR="$source" -DWITH_FETCHCONTENT=$fetchcontent \
+cmake -S "$here" -B "$work/programs" -DSTRKIT_SOURCE_DIR="$source" -DWITH_FETCHCONTENT=$fetchcontent \
     -DSTRKIT_PROGRAMS=ON -DSTRKIT_INSTALL=ON -DCMAKE_CXX_FLAGS="$warnings" -DCMAKE_C_FLAGS="$warnings" >/dev/null
 cmake --build "$work/programs" >/dev/null
 # Installing, strkit leaves packaging to the parent, which has none.

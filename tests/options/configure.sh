@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# configure.sh SOURCE_DIR WORK: what configuring decides for itself, and what it leaves to the
+# builder's flags: the fortify level the flags name is kept and 3 added only to an optimised build
+# that names none; no debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); an
+# unknown level and a multi-configuration generator are refused with a message; a missing test
+# dependency leaves out the tests that use it, named, and the rest are still registered.
+set -euo pipefail
+source=$1 work=$2
+rm -rf "$work" && mkdir -p "$work"
+status=0
+fail() { echo "$*" >&2; status=1; }
+configure() { # configure NAME CMAKE-ARGS...: configures into WORK/NAME, its output in WORK/NAME.log
+    local name=$1
+    shift
+    cmake -S "$source" -B "$work/$name" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" >"$work/$name.log" 2>&1
+}
+# The command that compiles strdemo's main, in the build NAME.
+strdemo_command() { grep -B1 '"file": ".*/string/main\.cpp"' "$work/$1/compile_commands.json" | head -1; }
+
+CXXFLAGS="-O2 -D_FORTIFY_SOURCE=2" configure packager-level -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None
+command=$(strdemo_command packager-level)
+[[ $command == *-D_FORTIFY_SOURCE=2* && $command != *_FORTIFY_SOURCE=3* ]] ||
+    fail "the flags' -D_FORTIFY_SOURCE=2 is not the one kept: $command"
+configure default -DBUILD_TESTING=OFF
+[[ $(strdemo_command default) == *-D_FORTIFY_SOURCE=3* ]] ||
+    fail "an optimised build without a level of its own does not get 3: $(strdemo_command default)"
+CXXFLAGS="-g -O0" configure unoptimised -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None
+[[ $(strdemo_command unoptimised) != *_FORTIFY_SOURCE* ]] ||
+    fail "a build without optimisation is fortified: $(strdemo_command unoptimised)"
+! grep -q -- -gdwarf "$work/default/compile_commands.json" || fail "the build forces a debug format"
+
+configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=ON
+configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=OFF
+! grep -q -- -fsanitize "$work/fuzz/compile_commands.json" || fail "STRKIT_FUZZ=OFF after ON leaves a sanitizer"
+
+if configure level -DBUILD_TESTING=OFF "-DSTRKIT_HWCAPS_LEVELS=haswell;x86-64-v3"; then
+    fail "an unknown level configured"
+fi
+grep -q 'names "haswell", which is not a level.*the levels are x86-64-v2, x86-64-v3, x86-64-v4' <(tr '\n' ' ' <"$work/level.log" | tr -s ' ') ||
+    fail "an unknown level is refused without naming the levels: $(cat "$work/level.log")"
+
+if command -v ninja >/dev/null; then
+    if configure multi -DBUILD_TESTING=OFF -G "Ninja Multi-Config"; then
+        fail "a multi-configuration generator configured"
+    fi
+    grep -q "builds several configurations in one tree" <(tr '\n' ' ' <"$work/multi.log" | tr -s ' ') ||
+        fail "a multi-configuration generator is refused without a reason: $(cat "$work/multi.log")"
+fi
+
+configure no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+grep -q "leaving out the unit, program, callers' and ELF tests.*for want of GoogleTest" <(tr '\n' ' ' <"$work/no-gtest.log" | tr -s ' ') ||
+    fail "without GoogleTest, configuring does not say what it leaves out: $(cat "$work/no-gtest.log")"
+tests=$(cd "$work/no-gtest" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
+for test in Install.layout Library.HeaderFromC Library.Levels.baseline.heap_strings; do
+    grep -qx "$test" <<<"$tests" || fail "without GoogleTest, $test is left out too"
+done
+! grep -q '^Elf\.' <<<"$tests" || fail "without GoogleTest, the ELF tests are registered"
+exit $status
