@@ -43,7 +43,11 @@ struct Block<16> {
         return _mm_load_si128(reinterpret_cast<const vector *>(p));
     }
     // Unaligned, of bytes of one object, some of which may lie past its string's terminator.
-    READS_WHOLE_BLOCK static vector loadu_whole(const char *p) { return loadu(p); }
+    // The load itself is here, not in a call to loadu, which the sanitizers would instrument.
+    READS_WHOLE_BLOCK static vector loadu_whole(const char *p)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const vector *>(p));
+    }
     static vector loadu(const char *p) { return _mm_loadu_si128(reinterpret_cast<const vector *>(p)); }
     static void storeu(char *p, vector v) { _mm_storeu_si128(reinterpret_cast<vector *>(p), v); }
     // Bit i set where byte i is zero.

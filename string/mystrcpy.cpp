@@ -43,10 +43,11 @@ inline void copy_short(char *to, const char *from, std::size_t n)
 
 // The index of the terminator in str1, or buffer_size if it has none. str1 is the program's
 // char[30], so two 16-byte reads, one at its start and one ending at its end, read all of it and
-// nothing else.
+// nothing else. Under MemorySanitizer and valgrind, which would see the bytes past the terminator
+// read (uninitialised, or racing with a thread that writes them), none: the plain scan instead.
 inline std::size_t terminator_in_str1()
 {
-    if (under_memory_sanitizer)
+    if (under_memory_sanitizer || on_valgrind())
         return buffer_size;
     constexpr std::size_t tail = buffer_size - Block<16>::size;
     const std::uint64_t zeros = Block<16>::zero_mask(Block<16>::loadu_whole(str1)) |
@@ -54,8 +55,8 @@ inline std::size_t terminator_in_str1()
     return zeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(zeros)) : buffer_size;
 }
 
-// A str1 without a terminator (or any, under MemorySanitizer, which would report the bytes past
-// it): on to the one that follows, as strcpy would, in 16-byte pieces.
+// A str1 without a terminator (or any, under MemorySanitizer and valgrind): on to the one that
+// follows, as strcpy would, in 16-byte pieces.
 [[gnu::cold, gnu::noinline]] void copy_to_the_terminator(char *dest)
 {
     const std::size_t n = terminator_index(str1) + 1;

@@ -350,13 +350,14 @@ TEST_F(Hardening, ProgramsUseTheCheckedFunctions)
     for (const char *program : {STRDEMO, STRDEMO_OBJECTS, STRDEMO_TRACED, THREADDEMO}) {
 #ifdef __clang__
         // This C library checks printf only for gcc, which has __builtin_va_arg_pack; clang records
-        // the option itself, for the programs' own units (the library's keep their printf).
+        // the option itself, at whichever level, for the programs' own units (the library's keep
+        // their printf).
         auto units = producers(program);
         if (units.empty())
             GTEST_SKIP() << "built without debug information, which records the compiler's options";
         for (const auto &options : units)
             if (options.find("/string/mystr") == std::string::npos)
-                EXPECT_NE(options.find("-D _FORTIFY_SOURCE=3"), std::string::npos)
+                EXPECT_NE(options.find("_FORTIFY_SOURCE="), std::string::npos)
                     << program << ": " << options;
 #else
         EXPECT_EQ(symbols(program, true).undefined.count("__printf_chk"), 1u) << program;

@@ -1,12 +1,15 @@
-/* One thread measures a string while another writes the bytes right after its terminator, the
- * next field of the same struct: correct, since the string's own bytes do not change. The block
- * reads past the terminator are the library's business, so ThreadSanitizer must report nothing.
- * Exits 0 when every length is right. */
+/* One thread measures a string, or copies str1, while another writes the bytes right after its
+ * terminator (the next field of the same struct, the rest of str1): correct, since the string's
+ * own bytes do not change. The block reads past the terminator are the library's business, so
+ * ThreadSanitizer, helgrind and DRD must report nothing. Exits 0 when every result is right. */
 #include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "mystr.h"
 #include "mystrbuf.h"
+#include "support/expected_library.h"
 
 char str1[30], str2[30];
 
@@ -17,27 +20,57 @@ static struct {
     char neighbour[58];
 } fields = {"hello", ""};
 
-static void *write_neighbour(void *arg)
+struct span {
+    char *start;
+    size_t size;
+};
+
+static void *write_span(void *arg)
 {
-    (void)arg;
+    const struct span *span = arg;
     for (int round = 0; round < rounds; round++)
-        for (unsigned i = 0; i < sizeof fields.neighbour; i++)
-            fields.neighbour[i] = (char)('a' + (round + i) % 26);
+        for (size_t i = 0; i < span->size; i++)
+            span->start[i] = (char)('a' + (round + i) % 26);
     return NULL;
 }
 
-int main(void)
+static int run_beside(struct span span, int (*work)(void))
 {
     pthread_t writer;
     int failures = 0;
 
-    if (pthread_create(&writer, NULL, write_neighbour, NULL) != 0)
-        return 2;
+    if (pthread_create(&writer, NULL, write_span, &span) != 0)
+        exit(2);
     for (int round = 0; round < rounds; round++)
-        failures += mystrlen(fields.word) != 5;
+        failures += work();
     if (pthread_join(writer, NULL) != 0)
-        return 2;
+        exit(2);
+    return failures;
+}
+
+static int measure(void)
+{
+    return mystrlen(fields.word) != 5;
+}
+
+static int copy(void)
+{
+    char copied[30];
+    mystrcpy(copied);
+    return strcmp(copied, "abc") != 0;
+}
+
+int main(void)
+{
+    const struct span after_word = {fields.neighbour, sizeof fields.neighbour};
+    const struct span after_str1 = {str1 + 4, sizeof str1 - 4};
+    if (!loaded_expected_library())
+        return 1;
+    int failures = run_beside(after_word, measure);
+
+    memcpy(str1, "abc", 4);
+    failures += run_beside(after_str1, copy);
     if (failures != 0)
-        fprintf(stderr, "neighbour_writer: %d wrong lengths\n", failures);
+        fprintf(stderr, "neighbour_writer: %d wrong results\n", failures);
     return failures != 0;
 }
