@@ -22,6 +22,11 @@ endif()
 # Warnings for everything the project compiles.
 add_library(strkit_warnings INTERFACE)
 target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+# gcc's sanitizers change what its flow analysis sees, and it warns of values "maybe used
+# uninitialised" in the C++ library's own headers (std::regex) that no plain build warns of.
+if(STRKIT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(strkit_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
+endif()
 
 # The same sources give the same files wherever they and the build lie: the debug information
 # names paths relative to the source and build directories.

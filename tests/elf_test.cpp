@@ -357,8 +357,7 @@ TEST_F(Hardening, ProgramsUseTheCheckedFunctions)
             GTEST_SKIP() << "built without debug information, which records the compiler's options";
         for (const auto &options : units)
             if (options.find("/string/mystr") == std::string::npos)
-                EXPECT_NE(options.find("_FORTIFY_SOURCE="), std::string::npos)
-                    << program << ": " << options;
+                EXPECT_NE(options.find("_FORTIFY_SOURCE="), std::string::npos) << program << ": " << options;
 #else
         EXPECT_EQ(symbols(program, true).undefined.count("__printf_chk"), 1u) << program;
 #endif

@@ -86,8 +86,16 @@ void redirect_stdout(const char *path)
 
 std::vector<std::string> with_buffering(const Buffering &b, std::vector<std::string> argv)
 {
-    if (b.stdbuf_option != nullptr)
-        argv.insert(argv.begin(), {"stdbuf", b.stdbuf_option});
+    if (b.stdbuf_option == nullptr)
+        return argv;
+    argv.insert(argv.begin(), {"stdbuf", b.stdbuf_option});
+#if defined(STRKIT_SANITIZED) && !defined(__clang__)
+    // gcc's AddressSanitizer runtime is a shared library that must be loaded first, and stdbuf
+    // preloads its own before it.
+    const char *options = getenv("ASAN_OPTIONS");
+    argv.insert(argv.begin(), {"env", "ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") +
+                                          ":verify_asan_link_order=0"});
+#endif
     return argv;
 }
 
