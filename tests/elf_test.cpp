@@ -1,6 +1,7 @@
 // What the linker and loader see in the built files, read with readelf and nm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -317,6 +318,25 @@ TEST_F(Hardening, HardenedWithFullRelroBindNowAndANonExecutableStack)
         EXPECT_NE(flags_1->second.find("NOW"), std::string::npos) << h.file;
         EXPECT_EQ(flags_1->second.find("PIE") != std::string::npos, h.program) << h.file;
     }
+}
+
+// The loader searches only folders that a file names: no empty entry (the current directory) and
+// none relative to wherever the program is started.
+TEST_F(Hardening, SearchPathsNameFolders)
+{
+    for (const auto &h : hardened)
+        for (const auto &[tag, value] : dynamic_section(h.file)) {
+            if (tag != "RUNPATH" && tag != "RPATH")
+                continue;
+            std::string list =
+                std::regex_replace(value, std::regex(R"(^Library r(un)?path: \[(.*)\]$)"), "$2");
+            for (std::size_t start = 0, end; start <= list.size(); start = end + 1) {
+                end = std::min(list.find(':', start), list.size());
+                std::string entry = list.substr(start, end - start);
+                EXPECT_TRUE(entry.starts_with('/') || entry.starts_with("$ORIGIN"))
+                    << h.file << ": " << tag << " entry \"" << entry << "\" in " << value;
+            }
+        }
 }
 
 TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
