@@ -44,3 +44,11 @@ cmake --build "$work/programs" >/dev/null
 [[ ! -e "$work/programs/CPackConfig.cmake" ]] || { echo "strkit wrote the parent's CPackConfig.cmake" >&2; exit 1; }
 [[ "$(echo hello world | "$(find "$work/programs" -path '*/bin/strdemo')")" == *"Reverse:olleh world" ]] ||
     { echo "the parent's strdemo does not run" >&2; exit 1; }
+# Installed, strkit's documents are under its own name, not the parent's, and a component the
+# parent might name (runtime) holds none of strkit's files.
+cmake --install "$work/programs" --prefix "$work/programs-installed" >/dev/null
+[[ -e "$work/programs-installed/share/doc/strkit/LICENSE" && ! -e "$work/programs-installed/share/doc/strkit_parent" ]] ||
+    { echo "strkit's documents are not in share/doc/strkit alone:" >&2; find "$work/programs-installed/share/doc" >&2; exit 1; }
+cmake --install "$work/programs" --prefix "$work/runtime-installed" --component runtime >/dev/null
+[[ ! -e "$work/runtime-installed" ]] ||
+    { echo "the component runtime installed strkit's files:" >&2; find "$work/runtime-installed" >&2; exit 1; }
