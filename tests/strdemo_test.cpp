@@ -221,6 +221,26 @@ TEST(Errors, AWriteErrorThatDoesNotRepeat)
     }
 }
 
+// A write error at the prompt, then a read error (a reset connection) while the later writes
+// succeed: the write error named is the prompt's own, noted before the reads set errno.
+// Unbuffered or line-buffered, where the prompt is written before the words are read.
+TEST(Errors, AWriteErrorAtThePromptThenAReadError)
+{
+    for (const auto &buffering : bufferings) {
+        if (buffering.stdbuf_option == nullptr)
+            continue;
+        ProcessResult r = run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)), "par",
+                                                        "Enter 2 strings\n", std::chrono::milliseconds(500),
+                                                        InputEnd::reset);
+        const std::string output = dialogue("par", "");
+        EXPECT_EQ(r.out, output.substr(output.find('\n') + 1)) << buffering.name;
+        EXPECT_EQ(r.err, "strdemo: write error: Resource temporarily unavailable\n"
+                         "strdemo: read error: Connection reset by peer\n")
+            << buffering.name;
+        EXPECT_EQ(r.status, 1) << buffering.name;
+    }
+}
+
 // Standard output to a pipe (strdemo | tee log) and the words typed on a terminal: the prompt
 // arrives before the program waits for them.
 TEST(Terminal, PromptsBeforeReadingWithOutputToAPipe)

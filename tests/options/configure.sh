@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # configure.sh SOURCE_DIR WORK: what configuring decides for itself, and what it leaves to the
 # builder's flags: the fortify level the flags name is kept and 3 added only to an optimised build
-# that names none; no debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); an
+# that names none; the default levels are the README's; no debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); an
 # unknown level and a multi-configuration generator are refused with a message; a missing test
 # dependency leaves out the tests that use it, named, and the rest are still registered.
 set -euo pipefail
@@ -28,6 +28,11 @@ CXXFLAGS="-g -O0" configure unoptimised -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=N
 [[ $(strdemo_command unoptimised) != *_FORTIFY_SOURCE* ]] ||
     fail "a build without optimisation is fortified: $(strdemo_command unoptimised)"
 ! grep -q -- -gdwarf "$work/default/compile_commands.json" || fail "the build forces a debug format"
+# The default levels are the README's, which the tests of every level take from the build.
+readme_levels=$(sed -n 's/^| `STRKIT_HWCAPS_LEVELS` | `\([^`]*\)`.*/\1/p' "$source/README.md")
+default_levels=$(sed -n 's/^STRKIT_HWCAPS_LEVELS:STRING=//p' "$work/default/CMakeCache.txt")
+[[ -n $readme_levels && $readme_levels == "$default_levels" ]] ||
+    fail "the default levels are \"$default_levels\", the README's \"$readme_levels\""
 
 configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=ON
 configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=OFF

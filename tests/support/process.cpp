@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -158,11 +159,19 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
 }
 
 ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv, const std::string &input,
-                                            const std::string &refused, std::chrono::milliseconds drain_after)
+                                            const std::string &refused, std::chrono::milliseconds drain_after,
+                                            InputEnd end)
 {
     for (int attempt = 0;; attempt++, drain_after *= 2) {
         int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC | O_NONBLOCK))
+        if (end == InputEnd::reset) {
+            // A peer closed with bytes of the program's end unread resets the connection.
+            if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) || write(in[0], "?", 1) != 1)
+                fail("socketpair");
+        } else if (pipe2(in, O_CLOEXEC)) {
+            fail("pipe2");
+        }
+        if (pipe2(out, O_CLOEXEC | O_NONBLOCK))
             fail("pipe2");
         const std::string filler(4096, '.');
         while (write(out[1], filler.data(), filler.size()) > 0) {

@@ -33,14 +33,19 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
 // For in_child: standard output becomes the file at path.
 void redirect_stdout(const char *path);
 
+// How standard input ends after its input: closed (the end of input), or reset (a connection's
+// peer that resets it: one read fails, ECONNRESET, and the next see the end of input).
+enum class InputEnd { closed, reset };
+
 // Runs argv with standard output a non-blocking pipe that is full when it starts, so that its first
 // writes fail (EAGAIN); after drain_after the pipe is drained, so that later writes succeed, and
-// then input is written to standard input. A failure that does not repeat. Should refused, what the
-// program writes first, arrive all the same (the program was slow to start), the run is retried
-// with a longer wait; empty, nothing is retried. out is what arrived after the drain.
+// then input is written to standard input, which then ends as end says. A failure that does not
+// repeat. Should refused, what the program writes first, arrive all the same (the program was slow
+// to start), the run is retried with a longer wait; empty, nothing is retried. out is what arrived
+// after the drain.
 ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv, const std::string &input,
-                                            const std::string &refused,
-                                            std::chrono::milliseconds drain_after);
+                                            const std::string &refused, std::chrono::milliseconds drain_after,
+                                            InputEnd end = InputEnd::closed);
 
 // How a program's standard output is buffered: as the C library chooses (fully, on a pipe or a
 // file), or as stdbuf sets it before main runs.
