@@ -34,6 +34,16 @@ TEST(Callers, BytesNeverWrittenPastTheTerminator)
     expect_clean_success(run_process(program(UNINITIALISED_TAIL)));
 }
 
+// str1 ending flush against an inaccessible page, at every length: no operation reads past it.
+TEST(Callers, Str1AgainstAnInaccessiblePage)
+{
+    for (const char *build : {EDGE_BUFFERS_SHARED, EDGE_BUFFERS_MODULES}) {
+        ProcessResult r = run_process(program(build));
+        EXPECT_EQ(r.err, "") << build;
+        EXPECT_EQ(r.status, 0) << build;
+    }
+}
+
 // str1 and str2 at odd addresses, through the shared library and through the modules.
 TEST(Callers, BuffersAtOddAddresses)
 {
@@ -59,6 +69,20 @@ TEST(Callers, BuffersAtOddAddresses)
             EXPECT_EQ(r.out, expected) << build.program;
             expect_clean_success(r);
         }
+}
+
+// A str1 of 30 bytes without a terminator is copied on into str2, which follows it, as strcpy
+// copies it: far enough for the copy's loop to take more than one block.
+TEST(Callers, AnUnterminatedStr1CopiedAsStrcpyCopiesIt)
+{
+    const std::string word1 = "abcdefghijklmnopqrstuvwxyzABCD", word2 = "0123456789abcdefghijklmnopqr";
+    for (const char *build : {ODD_BUFFERS_SHARED, ODD_BUFFERS_MODULES}) {
+        std::vector<std::string> argv = program(build);
+        argv.insert(argv.end(), {word1, word2});
+        ProcessResult r = run_process(argv);
+        EXPECT_EQ(r.out, " " + word1 + word2 + "\n") << build;
+        expect_clean_success(r);
+    }
 }
 
 } // namespace

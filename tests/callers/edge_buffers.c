@@ -1,0 +1,36 @@
+/* str1 ending flush against an inaccessible page (edge_buffers.S), at every length, copied,
+ * compared with str2 equal and unequal, and measured, against the C library. A read past str1's
+ * 30 bytes faults. Exits 0 when every result is right. */
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+
+#include "mystr.h"
+#include "mystrbuf.h"
+
+extern char guard_page[4096];
+
+int main(void)
+{
+    int failures = 0;
+
+    if (mprotect(guard_page, sizeof guard_page, PROT_NONE) != 0)
+        return 2;
+    for (size_t n = 0; n < sizeof str1; n++) {
+        memset(str1, 'x', sizeof str1);
+        for (size_t i = 0; i < n; i++)
+            str1[i] = (char)('a' + i % 26);
+        str1[n] = '\0';
+        char copy[sizeof str1];
+        mystrcpy(copy);
+        failures += strcmp(copy, str1) != 0;
+        failures += mystrlen(str1) != (int)n;
+        strcpy(str2, str1);
+        failures += mystrcmp() != 0;
+        str2[n > 0 ? n - 1 : 0] = 'Z';
+        failures += mystrcmp() != (strcmp(str1, str2) != 0);
+    }
+    if (failures != 0)
+        fprintf(stderr, "edge_buffers: %d wrong results\n", failures);
+    return failures != 0;
+}
