@@ -2,10 +2,12 @@
 // the loads for a string of len bytes are about len / the block size, plus a few groups' worth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/protected_pages.h"
 #include "terminator.h"
@@ -77,6 +79,61 @@ TEST(Scan, SwitchesToWiderBlocksPastTheirStartAndStaysOnThePage)
         area[len + 5] = '\0';
         EXPECT_EQ((block_terminator_index<Block<16>, DoubleBlock>(area + 5)), len);
         area[len + 5] = 'x';
+    }
+}
+
+// Stand-ins that log each load's address and width, and count the zero masks taken: a grouped scan
+// takes one mask for a group of eight loads, an ungrouped one a mask for each.
+struct Load {
+    const char *at;
+    std::size_t width;
+};
+std::vector<Load> loads;
+std::size_t masks = 0;
+
+template <class Base>
+struct Logged : Base {
+    static typename Base::vector load(const char *p)
+    {
+        loads.push_back({p, Base::size});
+        return Base::load(p);
+    }
+    static std::uint64_t zero_mask(typename Base::vector v)
+    {
+        masks++;
+        return Base::zero_mask(v);
+    }
+};
+
+// The widths where the scan uses them, for several starts: the narrow blocks up to the first page
+// boundary at or past wide_blocks_from bytes into the string, the wide ones from there, and about
+// one mask for each group of eight blocks.
+TEST(Scan, UsesEachWidthWhereItShouldAndTestsGroupsOfEight)
+{
+    ProtectedPages pages(4);
+    char *area = pages.begin();
+    std::memset(area, 'x', pages.size());
+    char *end = pages.end() - 1;
+    *end = '\0';
+    for (std::size_t offset : {0, 1, 17, 100, 2053, 4095}) {
+        const char *s = area + offset;
+        const char *wide_from = area + (offset + wide_blocks_from + page_size - 1) / page_size * page_size;
+        loads.clear();
+        masks = 0;
+        ASSERT_EQ((block_terminator_index<Logged<Block<16>>, Logged<DoubleBlock>>(s)),
+                  static_cast<std::size_t>(end - s));
+        // A group's loads come in whatever order the compiler gives them: by address, then.
+        const char *last_narrow = nullptr, *first_wide = nullptr;
+        for (const Load &load : loads)
+            if (load.width == Block<16>::size)
+                last_narrow = std::max(last_narrow, load.at);
+            else if (first_wide == nullptr || load.at < first_wide)
+                first_wide = load.at;
+        EXPECT_EQ(first_wide, wide_from) << "offset " << offset;
+        EXPECT_LT(last_narrow, wide_from) << "offset " << offset;
+        // The first blocks up to a group boundary, a mask a group, the blocks of the last group.
+        EXPECT_LE(masks, loads.size() / group_blocks + 2 * group_blocks + 1)
+            << "offset " << offset << ": " << masks << " masks for " << loads.size() << " loads";
     }
 }
 
