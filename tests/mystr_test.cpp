@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -262,3 +263,18 @@ TEST(LongStrings, PastUintMax)
     EXPECT_EQ(mystrlen(s), INT_MAX) << "a string of " << len << " bytes";
     munmap(reserved, pieces * piece + page);
 }
+
+#ifdef STRKIT_SKIP_STATUS
+// Run whole as one CTest test (a level's tables), the program exits 77, which CTest reads as
+// skipped, where no case failed but some skipped: a skip is seen, not taken for a pass.
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+    if (status != 0 || unit.skipped_test_count() == 0)
+        return status;
+    std::printf("skipped: %d of %d cases\n", unit.skipped_test_count(), unit.total_test_count());
+    return 77;
+}
+#endif
