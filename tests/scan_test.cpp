@@ -82,6 +82,15 @@ TEST(Scan, SwitchesToWiderBlocksPastTheirStartAndStaysOnThePage)
     }
 }
 
+// The fixture that the page-edge tests rely on: a read just past either end of its pages faults.
+TEST(ProtectedPagesDeathTest, FaultPastEitherEnd)
+{
+    ProtectedPages pages;
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile char *>(pages.end())), "");
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile char *>(pages.begin() - 1)), "");
+    *pages.begin() = *(pages.end() - 1) = 'x'; // and the pages between are there to use
+}
+
 // Stand-ins that log each load's address and width, and count the zero masks taken: a grouped scan
 // takes one mask for a group of eight loads, an ungrouped one a mask for each.
 struct Load {
