@@ -20,6 +20,18 @@ foreach(file IN LISTS staged)
     execute_process(COMMAND "${CPACK_STRKIT_STRIP}" ${options} "${file}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
+# A package's directories are 0755, as dh_fixperms makes them: CPack makes its staging folders
+# under the builder's umask, and the install changes the modes of none that it did not make.
+file(GLOB_RECURSE staged_directories LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+set(directories "${CPACK_TEMPORARY_DIRECTORY}")
+foreach(path IN LISTS staged_directories)
+    if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")
+        list(APPEND directories "${path}")
+    endif()
+endforeach()
+file(CHMOD ${directories} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
 # A .deb file puts the library below /usr, where the loader looks anyway: there its strdemo needs
 # no RUNPATH, which Debian prefers. The tarball's keeps it, to run wherever it is unpacked.
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT IS_ABSOLUTE "${CPACK_STRKIT_PC_FILE}")

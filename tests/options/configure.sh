@@ -7,6 +7,8 @@
 set -euo pipefail
 source=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
+# The builds below name their flags; none come from the environment (a preset's, a packager's).
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 status=0
 fail() { echo "$*" >&2; status=1; }
 configure() { # configure NAME CMAKE-ARGS...: configures into WORK/NAME, its output in WORK/NAME.log

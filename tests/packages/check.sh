@@ -2,24 +2,37 @@
 # check.sh BUILD_DIR WORK: makes the Debian packages of the build with CPack into WORK and checks
 # them with lintian, which must report nothing that cmake/debian/ does not override with a reason;
 # the library's package runs ldconfig through its trigger and names its SONAME in a symbols file;
-# the packages with the programs and the headers depend on the library's. They are made under
+# the packages with the programs and the headers depend on the library's; each holds its
+# component of the install, no file more or less, beside its own documents. They are made under
 # umask 077, and their directories are 0755, their files 0644 and their programs 0755 all the same.
 # The tarball, unpacked anywhere, serves a program built with its pkg-config file or CMake package.
 set -euo pipefail
 build=$1 work=$2
 rm -rf "$work"
+fail() { echo "$*" >&2; exit 1; }
 # Made under a umask that keeps everything private: the packages' modes must not follow it.
 (umask 077 && cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$work" >/dev/null)
 status=0
 report=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/*.deb 2>&1) || status=$?
 grep -v '^running with root privileges is not recommended!$' <<<"$report" || true
-((status == 0))
+((status == 0)) || fail "lintian reported the tags above, which cmake/debian/ does not override"
 runtime=$(echo "$work"/libstrkit_*.deb)
-[[ "$(dpkg-deb --info "$runtime" triggers)" == "activate-noawait ldconfig" ]]
+[[ "$(dpkg-deb --info "$runtime" triggers)" == "activate-noawait ldconfig" ]] ||
+    fail "libstrkit's triggers: $(dpkg-deb --info "$runtime" triggers)"
 symbols=$(dpkg-deb --info "$runtime" symbols)
-[[ "${symbols%%$'\n'*}" == "libstrkit.so libstrkit #MINVER#" ]]
+[[ "${symbols%%$'\n'*}" == "libstrkit.so libstrkit #MINVER#" ]] || fail "libstrkit's symbols: $symbols"
 field() { dpkg-deb --field "$work/$1_"*.deb "$2"; }
-fail() { echo "$*" >&2; exit 1; }
+# Each package holds its component of the install, and its own copyright, changelog and overrides.
+for component_package in strkit_runtime:libstrkit strkit_development:libstrkit-dev strkit_programs:strkit-demo; do
+    component=${component_package%%:*} package=${component_package#*:}
+    DESTDIR=$work/components/$component cmake --install "$build" --component "$component" >/dev/null
+    own=(-e "^/usr/share/doc/$package/" -e "^/usr/share/lintian/overrides/$package$")
+    expected=$(cd "$work/components/$component" && find . ! -type d | sed 's|^\.||' | grep -v "${own[@]}" | sort)
+    held=$(dpkg-deb --contents "$work/$package"_*.deb | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\.||' |
+        grep -v "${own[@]}" | sort)
+    [[ "$held" == "$expected" ]] ||
+        fail "$package holds, beside its own documents:"$'\n'"$held"$'\n'"where its component installs:"$'\n'"$expected"
+done
 [[ "$(field strkit-demo Depends)" =~ (^|, )libstrkit\ \(\>=\  ]] || fail "strkit-demo: Depends: $(field strkit-demo Depends)"
 [[ "$(field libstrkit-dev Depends)" =~ (^|, )libstrkit\ \(=\  ]] || fail "libstrkit-dev: Depends: $(field libstrkit-dev Depends)"
 # What the binaries need of the C library is dpkg-shlibdeps', not written by hand.
