@@ -6,9 +6,12 @@
 #include <sys/mman.h>
 
 #include "mystr.h"
-#include "mystrbuf.h"
 
+/* Without their size, which would promise the compiler 16-byte alignment: str1 ends at a page. */
+extern char str1[];
+extern char str2[];
 extern char guard_page[4096];
+enum { buffer_size = 30 };
 
 int main(void)
 {
@@ -16,12 +19,12 @@ int main(void)
 
     if (mprotect(guard_page, sizeof guard_page, PROT_NONE) != 0)
         return 2;
-    for (size_t n = 0; n < sizeof str1; n++) {
-        memset(str1, 'x', sizeof str1);
+    for (size_t n = 0; n < buffer_size; n++) {
+        memset(str1, 'x', buffer_size);
         for (size_t i = 0; i < n; i++)
             str1[i] = (char)('a' + i % 26);
         str1[n] = '\0';
-        char copy[sizeof str1];
+        char copy[buffer_size];
         mystrcpy(copy);
         failures += strcmp(copy, str1) != 0;
         failures += mystrlen(str1) != (int)n;
