@@ -1,6 +1,7 @@
 // Blocks of 16, 32 and 64 bytes for the scan, the copy and the reversal: for each width, what
-// varies with it (the vector type, its loads and stores, and the two byte-wise operations the scan
-// tests with). Which widths a level's build uses is said once, at the end.
+// varies with it (the vector type, its loads and stores, the two byte-wise operations the scan
+// tests with, and the block with its bytes in reverse order). Which widths a level's build uses is
+// said once, at the end.
 #ifndef STRKIT_BLOCKS_H
 #define STRKIT_BLOCKS_H
 
@@ -57,6 +58,29 @@ struct Block<16> {
     }
     // The unsigned byte-wise minimum: a zero byte where either block has one.
     static vector bytewise_min(vector a, vector b) { return _mm_min_epu8(a, b); }
+#ifdef __SSSE3__
+    static vector reversed(vector v)
+    {
+        return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+#endif
+};
+
+// Two 8-byte words, loaded, stored and reversed with byte swaps: the baseline's reversal, which has
+// no byte shuffle. One 16-byte integer rather than a pair: an unoptimised build with
+// -ftrivial-auto-var-init puts a pair's temporaries on the stack, where the stack protector
+// guards them.
+struct WordPair {
+    __extension__ typedef unsigned __int128 vector;
+    typedef vector __attribute__((__may_alias__, __aligned__(1))) unaligned;
+    static constexpr std::size_t size = 16;
+    static vector loadu(const char *p) { return *reinterpret_cast<const unaligned *>(p); }
+    static void storeu(char *p, vector v) { *reinterpret_cast<unaligned *>(p) = v; }
+    static vector reversed(vector v)
+    {
+        auto low = static_cast<std::uint64_t>(v), high = static_cast<std::uint64_t>(v >> 64);
+        return vector{__builtin_bswap64(low)} << 64 | __builtin_bswap64(high);
+    }
 };
 
 #ifdef __AVX2__
@@ -75,10 +99,21 @@ struct Block<32> {
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
     }
     static vector bytewise_min(vector a, vector b) { return _mm256_min_epu8(a, b); }
+    // Each 16-byte lane reversed, then the lanes swapped.
+    static vector reversed(vector v)
+    {
+        const auto lanes = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3,
+                                           4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, lanes), 0x4e);
+    }
 };
 #endif
 
 #ifdef __AVX512BW__
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <>
 struct Block<64> {
     using vector = __m512i;
@@ -88,7 +123,20 @@ struct Block<64> {
     static void storeu(char *p, vector v) { _mm512_storeu_si512(p, v); }
     static std::uint64_t zero_mask(vector v) { return _mm512_testn_epi8_mask(v, v); }
     static vector bytewise_min(vector a, vector b) { return _mm512_min_epu8(a, b); }
+    // Each 16-byte lane reversed (bytes 15 down to 0, as its two 8-byte halves, high half first),
+    // then the lanes in reverse order. (gcc 12 warns of the undefined vector that its own headers
+    // pass to the lane shuffle: its bug 105593, mended in gcc 13.)
+    static vector reversed(vector v)
+    {
+        const auto lanes =
+            _mm512_set4_epi64(0x0001020304050607, 0x08090a0b0c0d0e0f, 0x0001020304050607, 0x08090a0b0c0d0e0f);
+        auto r = _mm512_shuffle_epi8(v, lanes);
+        return _mm512_shuffle_i64x2(r, r, 0x1b);
+    }
 };
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 #if defined(__clang__)
@@ -100,7 +148,8 @@ struct Block<64> {
 // The widths a level's build uses: its widest block; but 512-bit instructions lower the clock of
 // the cores that have them, which only a long string repays, so blocks wider than 32 bytes only
 // past a string's first wide_blocks_from bytes (and so at no length that strdemo's buffers hold).
-// The baseline reverses with byte swaps of 8-byte words; SSSE3's byte shuffle reverses a block.
+// The reversal takes its blocks widest first, down to 16 bytes: SSSE3's byte shuffle reverses a
+// block; the baseline reverses 8-byte words with byte swaps.
 #if defined(__AVX512BW__)
 inline constexpr std::size_t widest_block = 64;
 #elif defined(__AVX2__)
@@ -110,10 +159,16 @@ inline constexpr std::size_t widest_block = 16;
 #endif
 inline constexpr std::size_t narrow_block = widest_block < 32 ? widest_block : 32;
 inline constexpr std::size_t wide_blocks_from = 4096;
-#ifdef __SSSE3__
-inline constexpr bool reverses_with_shuffles = true;
+template <class... Blocks>
+struct BlockList {};
+#if defined(__AVX512BW__)
+using ReversalBlocks = BlockList<Block<64>, Block<32>, Block<16>>;
+#elif defined(__AVX2__)
+using ReversalBlocks = BlockList<Block<32>, Block<16>>;
+#elif defined(__SSSE3__)
+using ReversalBlocks = BlockList<Block<16>>;
 #else
-inline constexpr bool reverses_with_shuffles = false;
+using ReversalBlocks = BlockList<WordPair>;
 #endif
 
 #endif
