@@ -33,6 +33,9 @@ int main(void)
         str2[n > 0 ? n - 1 : 0] = 'Z';
         failures += mystrcmp() != (strcmp(str1, str2) != 0);
     }
+    /* Readable again for LeakSanitizer, which reads all of the program's data at exit. */
+    if (mprotect(guard_page, sizeof guard_page, PROT_READ) != 0)
+        return 2;
     if (failures != 0)
         fprintf(stderr, "edge_buffers: %d wrong results\n", failures);
     return failures != 0;
