@@ -44,6 +44,27 @@ install(CODE [[
     list(REMOVE_DUPLICATES strkit_new_directories)
 ]] ALL_COMPONENTS)
 
+# Whether the install's libdir (below the prefix the install is given, --prefix included) is one
+# that the linker and the loader search anyway (CMake's implicit link directories): there strdemo
+# needs no RUNPATH and strkit.pc names its absolute prefix, which pkg-config leaves out of the
+# flags. Anywhere else (a tarball, /opt, ~/.local) both are relative to where they lie.
+set(implicit ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
+install(CODE "set(strkit_implicit_dirs [==[${implicit}]==])
+    set(strkit_libdir [==[${CMAKE_INSTALL_LIBDIR}]==])" ALL_COMPONENTS)
+install(CODE [[
+    if(NOT IS_ABSOLUTE "${strkit_libdir}")
+        set(strkit_libdir "${CMAKE_INSTALL_PREFIX}/${strkit_libdir}")
+    endif()
+    cmake_path(NORMAL_PATH strkit_libdir)
+    string(REGEX REPLACE "(.)/+$" "\\1" strkit_libdir "${strkit_libdir}")
+    list(FIND strkit_implicit_dirs "${strkit_libdir}" strkit_libdir_searched)
+    if(strkit_libdir_searched EQUAL -1)
+        set(strkit_libdir_searched OFF)
+    else()
+        set(strkit_libdir_searched ON)
+    endif()
+]] ALL_COMPONENTS)
+
 install(TARGETS strkit EXPORT strkitTargets
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_runtime)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
@@ -60,32 +81,31 @@ install(FILES string/mystr.h string/mystrbuf.h "${STRKIT_GENERATED_INCLUDE_DIR}/
 get_property(modules GLOBAL PROPERTY STRKIT_MODULES)
 install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}" COMPONENT strkit_development)
 
-# The manual, strkit(3) with a link under each operation's name, strdemo(1) and threaddemo(1),
-# compressed as Debian has them (gzip -9n: no name or time in the file).
-find_program(GZIP_PROGRAM gzip REQUIRED)
+# The manual, strkit(3) with a link under each operation's name, strdemo(1) and threaddemo(1), with
+# the project's version and the date of the sources (SOURCE_DATE_EPOCH, as a distribution's build
+# sets it) or else of the release. Uncompressed: a packager's tools compress them (dh_compress,
+# brp-compress).
+set(STRKIT_RELEASE_DATE 2026-12-19)
+set(STRKIT_MANUAL_DATE "${STRKIT_RELEASE_DATE}")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    string(TIMESTAMP STRKIT_MANUAL_DATE "%Y-%m-%d" UTC)
+endif()
 set(STRKIT_DOC_DIR "${PROJECT_BINARY_DIR}/doc")
-file(MAKE_DIRECTORY "${STRKIT_DOC_DIR}")
-set(compressed)
-foreach(source man/strkit.3 man/strdemo.1 man/threaddemo.1)
-    cmake_path(GET source FILENAME name)
-    set(output "${STRKIT_DOC_DIR}/${name}.gz")
-    add_custom_command(OUTPUT "${output}"
-        COMMAND "${GZIP_PROGRAM}" -9nc "${PROJECT_SOURCE_DIR}/${source}" > "${output}"
-        DEPENDS "${PROJECT_SOURCE_DIR}/${source}")
-    list(APPEND compressed "${output}")
+foreach(page strkit.3 strdemo.1 threaddemo.1)
+    configure_file("man/${page}" "${STRKIT_DOC_DIR}/${page}" @ONLY)
 endforeach()
-add_custom_target(strkit_docs ALL DEPENDS ${compressed})
-set(manpages3 "${STRKIT_DOC_DIR}/strkit.3.gz")
+set(manpages3 "${STRKIT_DOC_DIR}/strkit.3")
 foreach(operation IN LISTS STRKIT_UNITS)
-    file(CREATE_LINK strkit.3.gz "${STRKIT_DOC_DIR}/${operation}.3.gz" SYMBOLIC)
-    list(APPEND manpages3 "${STRKIT_DOC_DIR}/${operation}.3.gz")
+    file(CREATE_LINK strkit.3 "${STRKIT_DOC_DIR}/${operation}.3" SYMBOLIC)
+    list(APPEND manpages3 "${STRKIT_DOC_DIR}/${operation}.3")
 endforeach()
 install(FILES ${manpages3} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT strkit_development)
 
-# pkg-config, with an absolute prefix, so that pkg-config leaves out the system's own directories;
-# a moved tree is used with pkg-config --define-prefix. The prefix is the install's own, written
-# when installing (cmake --install --prefix changes it); an absolute libdir or includedir is named
-# as it is.
+# pkg-config: the prefix is written when installing (cmake --install --prefix changes it), the
+# install's own where the system searches its libdir, so that pkg-config leaves the system's
+# directories out of the flags, and elsewhere relative to the file's own folder (${pcfiledir}), so
+# that the tree works wherever it is moved or unpacked. An absolute libdir or includedir is named as
+# it is, and then the prefix too.
 set(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
 set(pc_includedir "${STRKIT_INSTALL_INCLUDEDIR}")
 foreach(dir pc_libdir pc_includedir)
@@ -101,7 +121,15 @@ set(pc_install_destination "${pc_destination}")
 if(NOT IS_ABSOLUTE "${pc_install_destination}")
     set(pc_install_destination "\${CMAKE_INSTALL_PREFIX}/${pc_install_destination}")
 endif()
+set(pc_up "${pc_destination}")
+string(REGEX REPLACE "[^/]+" ".." pc_up "${pc_up}")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${STRKIT_INSTALL_INCLUDEDIR}")
+    set(pc_up "")
+endif()
 install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    if(NOT strkit_libdir_searched AND NOT [==[${pc_up}]==] STREQUAL \"\")
+        set(pc_prefix [==[\${pcfiledir}/${pc_up}]==])
+    endif()
     string(RANDOM LENGTH 12 pc_install)
     set(pc_folder \"${PROJECT_BINARY_DIR}/pkgconfig-installs/\${pc_install}\")
     configure_file(\"${PROJECT_BINARY_DIR}/strkit.pc.in\" \"\${pc_folder}/strkit.pc\" @ONLY)
@@ -122,34 +150,26 @@ install(FILES "${PROJECT_BINARY_DIR}/strkitConfig.cmake" "${PROJECT_BINARY_DIR}/
 
 if(STRKIT_BUILD_PROGRAMS)
     install(TARGETS strkit_strdemo strkit_threaddemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT strkit_programs)
-    install(FILES "${STRKIT_DOC_DIR}/strdemo.1.gz" "${STRKIT_DOC_DIR}/threaddemo.1.gz"
+    install(FILES "${STRKIT_DOC_DIR}/strdemo.1" "${STRKIT_DOC_DIR}/threaddemo.1"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT strkit_programs)
     # Installed into a directory that the loader searches anyway, or with CMAKE_SKIP_INSTALL_RPATH,
     # strdemo has no RUNPATH: there it would only send the loader to that directory and its hwcaps
     # folders, for every library, before its cache. The prefix is the install's (--prefix).
-    set(implicit ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
     install(CODE "set(strkit_skip_rpath [==[${CMAKE_SKIP_INSTALL_RPATH}]==])
-        set(strkit_implicit_dirs [==[${implicit}]==])
-        set(strkit_libdir [==[${CMAKE_INSTALL_LIBDIR}]==])
         set(strkit_strdemo [==[${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:strkit_strdemo>]==])"
         COMPONENT strkit_programs)
     install(CODE [[
-        foreach(path strkit_libdir strkit_strdemo)
-            if(NOT IS_ABSOLUTE "${${path}}")
-                set(${path} "${CMAKE_INSTALL_PREFIX}/${${path}}")
-            endif()
-            cmake_path(NORMAL_PATH ${path})
-            string(REGEX REPLACE "(.)/+$" "\\1" ${path} "${${path}}")
-        endforeach()
-        list(FIND strkit_implicit_dirs "${strkit_libdir}" implicit)
-        if(strkit_skip_rpath OR NOT implicit EQUAL -1)
+        if(NOT IS_ABSOLUTE "${strkit_strdemo}")
+            set(strkit_strdemo "${CMAKE_INSTALL_PREFIX}/${strkit_strdemo}")
+        endif()
+        if(strkit_skip_rpath OR strkit_libdir_searched)
             file(RPATH_REMOVE FILE "$ENV{DESTDIR}${strkit_strdemo}")
         endif()
     ]] COMPONENT strkit_programs)
 endif()
 
 # The licence and the changes, for a plain install (and the tarball); each Debian package has its
-# own copyright and changelog instead (cmake/packaging.cmake).
+# own copyright and changelog instead (packaging/debian).
 install(FILES LICENSE CHANGELOG.md DESTINATION "${STRKIT_INSTALL_DOCDIR}" COMPONENT strkit_documentation)
 
 # Packaging is strkit's own only as the top-level project; a parent packages what it installs.

@@ -2,8 +2,8 @@
 # Builds the sources twice, in two folders with different absolute paths, at two times and under
 # two umasks (022, 077), with the default build type (debug information included), and compares
 # byte for byte every build of libstrkit.so, libstrkit.a and the object modules in the build trees,
-# everything the two installs hold, and the Debian packages and the tarball. SOURCE_DATE_EPOCH is
-# the last commit's time, as a distribution's build sets it.
+# everything the two installs hold, and the install's tarball. SOURCE_DATE_EPOCH is the last
+# commit's time, as a distribution's build sets it. (Package.debian checks the Debian packages.)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -35,7 +35,7 @@ for file in $files; do
     cmp -s "$one/build/$file" "$two/build/$file" || { echo "differs: build/$file"; status=1; }
 done
 diff -r --no-dereference "$one/installed" "$two/installed" || status=1
-packages=$(cd "$one/packages" && ls -- *.deb *.tar.gz)
+packages=$(cd "$one/packages" && ls -- *.tar.gz)
 for package in $packages; do
     cmp -s "$one/packages/$package" "$two/packages/$package" || { echo "differs: $package"; status=1; }
 done

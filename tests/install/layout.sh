@@ -10,14 +10,14 @@ expected=(
     "$libdir/pkgconfig/strkit.pc"
     "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
     "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
-    "$mandir/man1/strdemo.1.gz" "$mandir/man1/threaddemo.1.gz"
-    "$mandir/man3/strkit.3.gz"
+    "$mandir/man1/strdemo.1" "$mandir/man1/threaddemo.1"
+    "$mandir/man3/strkit.3"
 )
 for level in "${levels[@]}"; do
     expected+=("$libdir/glibc-hwcaps/$level/libstrkit.so")
 done
 for unit in "${units[@]}"; do
-    expected+=("$libdir/strkit/$unit.o" "$mandir/man3/$unit.3.gz")
+    expected+=("$libdir/strkit/$unit.o" "$mandir/man3/$unit.3")
 done
 # The licence and the changes; the Debian packages' own files are theirs alone.
 expected+=("$docdir/strkit/LICENSE" "$docdir/strkit/CHANGELOG.md")

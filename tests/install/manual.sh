@@ -7,7 +7,7 @@ for unit in "${units[@]}"; do
     pages+=("man3/$unit.3")
 done
 for page in "${pages[@]}"; do
-    file="$dest$(full "$mandir")/$page.gz"
+    file="$dest$(full "$mandir")/$page"
     [[ -e "$file" ]] || { echo "missing $file" >&2; exit 1; }
     warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
     same "man -l $page warnings" "" "$warnings"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # prefix.sh BUILD_DIR WORK: installed with cmake --install --prefix elsewhere, pkg-config names
-# that prefix, and a program built with it runs. An absolute libdir does not move with the prefix,
+# that prefix (relative to strkit.pc, which is then relocatable), and a program built with it
+# runs. An absolute libdir does not move with the prefix,
 # so then the install is staged below WORK (DESTDIR) too.
 . "$(dirname "$0")/common.sh"
 build=$1 work=$2
@@ -14,7 +15,7 @@ if [[ $libdir == /* ]]; then
 fi
 DESTDIR=$stage cmake --install "$build" --prefix "$configured_prefix" >/dev/null
 export PKG_CONFIG_PATH="$stage$full_libdir/pkgconfig"
-same "libdir after --prefix" "$stage$full_libdir" "$(pkg-config --variable=libdir strkit)"
+same "libdir after --prefix" "$stage$full_libdir" "$(realpath -m "$(pkg-config --variable=libdir strkit)")"
 words consumer_flags pkg-config --cflags --libs strkit
 $cc $flags "$here/c-consumer/main.c" "${consumer_flags[@]}" \
     -Wl,-rpath,"$stage$full_libdir" -o shared

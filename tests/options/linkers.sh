@@ -7,6 +7,10 @@ source=$1 work=$2
 rm -rf "$work"
 status=0
 for linker in bfd gold lld; do
+    if ! command -v "ld.$linker" >/dev/null; then
+        echo "linkers.sh: no ld.$linker here, left out"
+        continue
+    fi
     build=$work/$linker
     if ! LDFLAGS="-fuse-ld=$linker -Wl,-z,defs -Wl,--no-undefined" \
             cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF >"$work.$linker.log" 2>&1 ||

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# debian.sh SOURCE_DIR WORK: builds the Debian packages as Debian builds them, from a source tarball
+# of the commit (git archive) with packaging/debian copied in, in a folder of its own: debhelper
+# builds, runs the tests (dh_auto_test), strips, and makes the packages. Then checks them: lintian
+# (pedantic) reports nothing the overrides do not name, blhc nothing of the build log; the fields
+# Depends and Multi-Arch; the trigger and the symbols file; each package holds its install
+# component; strdemo has no RUNPATH; a program builds against the unpacked packages and runs; and
+# a second build, in another folder, later and without the tests, gives the same files byte for
+# byte. DEB_BUILD_OPTIONS is passed on (nocheck, parallel=N).
+set -euo pipefail
+source=$1 work=$2
+fail() { echo "debian.sh: $*" >&2; exit 1; }
+git -C "$source" rev-parse --verify -q HEAD >/dev/null || { echo "skipped: $source is not a git checkout"; exit 77; }
+version=$(sed -n '1s/^strkit (\([^-]*\)-.*/\1/p' "$source/packaging/debian/changelog")
+project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt" | head -1)
+[[ "$version" == "$project_version" ]] ||
+    fail "packaging/debian/changelog is at $version, project() at $project_version"
+rm -rf "$work" && mkdir -p "$work"
+# debhelper sets the flags and the generator; none come from the environment of the tests.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_GENERATOR
+
+# build NAME [DEB_BUILD_OPTIONS...]: the packages in WORK/NAME, the log in WORK/NAME/build.log.
+build() {
+    local name=$1 tree=$work/$1/strkit-$version
+    shift
+    mkdir -p "$work/$name"
+    git -C "$source" archive --format=tar.gz --prefix="strkit-$version/" -o "$work/$name/strkit_$version.orig.tar.gz" HEAD
+    tar -xzf "$work/$name/strkit_$version.orig.tar.gz" -C "$work/$name"
+    cp -r "$source/packaging/debian" "$tree/debian"
+    if ! (cd "$tree" && DEB_BUILD_OPTIONS="$*" dpkg-buildpackage -us -uc -b >../build.log 2>&1); then
+        tail -40 "$work/$name/build.log" >&2
+        fail "dpkg-buildpackage failed in $work/$name (build.log)"
+    fi
+}
+build one ${DEB_BUILD_OPTIONS:-}
+one=$work/one
+
+report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$one"/strkit_*.changes 2>&1) ||
+    fail "lintian:"$'\n'"$(grep -v '^running with root privileges' <<<"$report")"
+blhc "$one/build.log" >"$work/blhc.txt" 2>&1 || fail "blhc:"$'\n'"$(cat "$work/blhc.txt")"
+
+deb() { echo "$one/$1_${version}-"*"_amd64.deb"; }
+field() { dpkg-deb --field "$(deb "$1")" "$2"; }
+[[ "$(field strkit-demo Depends)" =~ (^|, )libstrkit\ \(\>=\ [0-9] ]] || fail "strkit-demo: Depends: $(field strkit-demo Depends)"
+[[ "$(field libstrkit-dev Depends)" =~ (^|, )libstrkit\ \(=\ $version- ]] || fail "libstrkit-dev: Depends: $(field libstrkit-dev Depends)"
+for package in libstrkit strkit-demo; do
+    [[ "$(field $package Depends)" =~ (^|, )libc6\ \(\>=\  ]] || fail "$package: Depends: $(field $package Depends)"
+done
+for package in libstrkit libstrkit-dev; do
+    [[ "$(field $package Multi-Arch)" == same ]] || fail "$package: Multi-Arch: $(field $package Multi-Arch)"
+done
+control=$work/control
+dpkg-deb --control "$(deb libstrkit)" "$control"
+grep -qx 'activate-noawait ldconfig' "$control/triggers" || fail "libstrkit's triggers: $(cat "$control/triggers")"
+[[ "$(head -1 "$control/symbols")" == "libstrkit.so libstrkit #MINVER#" ]] || fail "libstrkit's symbols: $(cat "$control/symbols")"
+
+# Each package holds its component of the install (its manual pages compressed by dh_compress),
+# and its own documents.
+build_tree=$(echo "$one/strkit-$version"/obj-*)
+for component_package in strkit_runtime:libstrkit strkit_development:libstrkit-dev strkit_programs:strkit-demo; do
+    component=${component_package%%:*} package=${component_package#*:}
+    DESTDIR=$work/components/$component cmake --install "$build_tree" --component "$component" >/dev/null
+    own=(-e "^/usr/share/doc/$package/" -e "^/usr/share/lintian/overrides/$package$")
+    expected=$(cd "$work/components/$component" && find . ! -type d | sed 's|^\.||' | grep -v "${own[@]}" | sort)
+    held=$(dpkg-deb --contents "$(deb "$package")" | awk '$1 !~ /^d/ { print $6 }' |
+        sed 's|^\.||; s|^\(/usr/share/man/.*\)\.gz$|\1|' | grep -v "${own[@]}" | sort)
+    [[ "$held" == "$expected" ]] ||
+        fail "$package holds, beside its own documents:"$'\n'"$held"$'\n'"where its component installs:"$'\n'"$expected"
+done
+
+# Unpacked into a root of their own: strdemo needs no RUNPATH (the library is where the loader
+# looks), and a program builds with pkg-config and runs.
+root=$work/root
+for package in libstrkit libstrkit-dev strkit-demo; do
+    dpkg-deb --extract "$(deb $package)" "$root"
+done
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+[[ -z "$(readelf -d "$root/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "strdemo has a RUNPATH"
+[[ "$(echo hello world | LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$root/usr/bin/strdemo" | tail -1)" == "Reverse:olleh world" ]] ||
+    fail "the packaged strdemo does not run"
+flags=$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs strkit)
+eval "flags=($flags)"
+cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$root/usr/lib/$multiarch" -o "$work/consumer"
+[[ "$(LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$work/consumer")" == "100mystl 5 hello 1 olleh" ]] ||
+    fail "a program built against the packages does not run"
+
+# Reproducible: another folder, another time, no tests.
+sleep 1
+build two/at/another/depth nocheck ${DEB_BUILD_OPTIONS:-}
+for file in "$one"/*.deb; do
+    cmp -s "$file" "$work/two/at/another/depth/${file##*/}" || fail "differs between two builds: ${file##*/}"
+done
+echo "debian.sh: $(ls "$one"/*.deb | wc -l) packages, lintian and blhc clean, reproducible"
