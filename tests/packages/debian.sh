@@ -87,7 +87,9 @@ cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$root/usr/lib/$mul
 # Reproducible: another folder, another time, no tests.
 sleep 1
 build two/at/another/depth nocheck ${DEB_BUILD_OPTIONS:-}
+differ=()
 for file in "$one"/*.deb; do
-    cmp -s "$file" "$work/two/at/another/depth/${file##*/}" || fail "differs between two builds: ${file##*/}"
+    cmp -s "$file" "$work/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
 done
+((${#differ[@]} == 0)) || fail "differ between two builds: ${differ[*]}"
 echo "debian.sh: $(ls "$one"/*.deb | wc -l) packages, lintian and blhc clean, reproducible"
