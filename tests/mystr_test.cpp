@@ -13,7 +13,9 @@
 
 #include "buffers.h"
 #include "mystr.h"
+#ifdef STRKIT_LEVEL_TABLES
 #include "support/expected_library.h"
+#endif
 #include "support/protected_pages.h"
 #include "support/stdout_capture.h"
 
@@ -65,13 +67,13 @@ std::string reference_reverse(const std::string &s)
 
 } // namespace
 
+#ifdef STRKIT_LEVEL_TABLES
 // Run by at-level.sh, the build of libstrkit.so that it asked for is the one under test.
 TEST(Build, IsTheOneAsked)
 {
-    if (std::getenv("STRKIT_EXPECT_LIBRARY") == nullptr)
-        GTEST_SKIP() << "linked with the modules; at-level.sh runs the build against the library";
     EXPECT_TRUE(loaded_expected_library());
 }
+#endif
 
 TEST(Mystrlen, CountsBytesLikeStrlenAndWritesTheTrace)
 {
@@ -264,7 +266,7 @@ TEST(LongStrings, PastUintMax)
     munmap(reserved, pieces * piece + page);
 }
 
-#ifdef STRKIT_SKIP_STATUS
+#ifdef STRKIT_LEVEL_TABLES
 // Run whole as one CTest test (a level's tables), the program exits 77, which CTest reads as
 // skipped, where no case failed but some skipped: a skip is seen, not taken for a pass.
 int main(int argc, char **argv)

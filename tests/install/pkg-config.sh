@@ -35,7 +35,7 @@ $cc $flags -Wall -Wextra -Werror version.c "${cflags[@]}" -o version
 IFS=. read -r major minor patch <<<"$(pkg-config --modversion strkit)"
 same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch))" "$(./version)"
 modules=$(pkg-config --variable=moduledir strkit)
-same "moduledir" "$dest$full_libdir/strkit" "$modules"
+same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m "$modules")"
 buffer_form_modules=() traced_modules=()
 for unit in "${units[@]}"; do
     buffer_form_modules+=("$modules/$unit.o")
