@@ -1,8 +1,6 @@
 // libstrkit.so's buffers, as the real linker and loader bind them or fail to.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/process.h"
@@ -100,11 +98,9 @@ TEST(Loading, AProgramWithoutTheBuffersCannotLoadTheLibrary)
 
 TEST(Documents, QuoteTheLinkersAndTheLoadersMessages)
 {
-    std::ifstream file(README);
-    std::stringstream readme;
-    readme << file.rdbuf();
+    const std::string readme = file_text(README);
     for (const auto &message : {link_error, load_error})
-        EXPECT_NE(readme.str().find(message), std::string::npos) << message;
+        EXPECT_NE(readme.find(message), std::string::npos) << message;
 }
 
 } // namespace

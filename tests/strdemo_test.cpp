@@ -11,8 +11,6 @@
 
 #include <thread>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -297,13 +295,11 @@ TEST(Terminal, PromptsBeforeReading)
 // build's reverse line is quoted too. The README is one, so one build checks it.
 TEST(Documents, ShowTheSampleSession)
 {
-    std::ifstream file(README);
-    std::stringstream readme;
-    readme << file.rdbuf();
+    const std::string readme = file_text(README);
     std::string session = dialogues[0].output;
     session.insert(session.find('\n') + 1, "hello world\n");
-    EXPECT_NE(readme.str().find("$ build/dev/bin/strdemo\n" + session), std::string::npos) << session;
-    EXPECT_NE(readme.str().find("mystringrevReverse:olleh world"), std::string::npos);
+    EXPECT_NE(readme.find("$ build/dev/bin/strdemo\n" + session), std::string::npos) << session;
+    EXPECT_NE(readme.find("mystringrevReverse:olleh world"), std::string::npos);
 }
 #endif
 

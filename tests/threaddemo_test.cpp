@@ -4,8 +4,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/process.h"
@@ -112,10 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Buffering, WriteErrorOfTheWorker,
 
 TEST(Documents, ShowTheOutput)
 {
-    std::ifstream file(README);
-    std::stringstream readme;
-    readme << file.rdbuf();
-    EXPECT_NE(readme.str().find("$ build/dev/bin/threaddemo\n"s + expected), std::string::npos);
+    EXPECT_NE(file_text(README).find("$ build/dev/bin/threaddemo\n"s + expected), std::string::npos);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -98,6 +99,14 @@ std::vector<std::string> with_buffering(const Buffering &b, std::vector<std::str
                                           ":verify_asan_link_order=0"});
 #endif
     return argv;
+}
+
+std::string file_text(const char *path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &input,

@@ -30,6 +30,9 @@ bool wrapped();
 ProcessResult run_process(const std::vector<std::string> &argv, const std::string &input = "",
                           const std::function<void()> &in_child = {});
 
+// The whole text of the file at path (the documents that tests compare with what they show).
+std::string file_text(const char *path);
+
 // For in_child: standard output becomes the file at path.
 void redirect_stdout(const char *path);
 
