@@ -31,14 +31,20 @@ ProcessResult link(const std::string &output, const std::vector<std::string> &fl
     return run_process(argv);
 }
 
-TEST(Linking, AProgramThatDefinesBothBuffersLinksAndRuns)
+// Links the program NAME with flags, then runs it: it links and says the buffers differ.
+void expect_links_and_runs(const std::string &name, const std::vector<std::string> &flags)
 {
-    std::string program = std::string(WORK_DIR) + "/with_str2";
-    ProcessResult linked = link(program, {});
+    std::string program = std::string(WORK_DIR) + "/" + name;
+    ProcessResult linked = link(program, flags);
     ASSERT_EQ(linked.status, 0) << linked.err;
     ProcessResult r = run_process({program});
-    EXPECT_EQ(r.out, "1\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\n") << name;
+    EXPECT_EQ(r.status, 0) << name;
+}
+
+TEST(Linking, AProgramThatDefinesBothBuffersLinksAndRuns)
+{
+    expect_links_and_runs("with_str2", {});
 }
 
 TEST(Linking, AProgramWithoutStr2DoesNotLink)
@@ -56,12 +62,7 @@ TEST(Linking, AHiddenVisibilityProgramLinksWithTheBufferHeader)
     EXPECT_NE(without.status, 0);
     EXPECT_NE(without.err.find("hidden symbol `str"), std::string::npos) << without.err;
 
-    std::string program = std::string(WORK_DIR) + "/hidden_with_header";
-    ProcessResult linked = link(program, {"-fvisibility=hidden", "-DWITH_BUFFER_HEADER"});
-    ASSERT_EQ(linked.status, 0) << linked.err;
-    ProcessResult r = run_process({program});
-    EXPECT_EQ(r.out, "1\n");
-    EXPECT_EQ(r.status, 0);
+    expect_links_and_runs("hidden_with_header", {"-fvisibility=hidden", "-DWITH_BUFFER_HEADER"});
 }
 
 // With mystrbuf.h in sight, a buffer of another type or size does not compile, in C or C++.
