@@ -140,6 +140,10 @@ install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
 
 # CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a).
 install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT strkit_development)
+foreach(list MODULES TRACED_MODULES)
+    string(REPLACE "MODULES" "UNITS" units ${list})
+    list(TRANSFORM STRKIT_${units} REPLACE ".+" "\${strkit_MODULE_DIR}/\\0.o" OUTPUT_VARIABLE STRKIT_CONFIG_${list})
+endforeach()
 configure_package_config_file(cmake/strkitConfig.cmake.in "${PROJECT_BINARY_DIR}/strkitConfig.cmake"
     INSTALL_DESTINATION "${STRKIT_INSTALL_CMAKEDIR}"
     PATH_VARS STRKIT_INSTALL_MODULEDIR)

@@ -1,7 +1,8 @@
 # Sourced by the install checks, which check one face each of an installed strkit, as its users
 # meet it. The build tree is installed with DESTDIR, as a distribution's packaging does, so the
 # files land in DEST below the configured prefix.
-# From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_HWCAPS_LEVELS (the
+# From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_TRACED_UNITS (the same
+# with the traced reversal in the buffer form's place), STRKIT_HWCAPS_LEVELS (the
 # levels of its builds beside the baseline's), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR,
 # STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR (the install's directories, as configured),
 # STRKIT_SKIP_INSTALL_RPATH, CC (the C compiler) and
@@ -20,8 +21,9 @@ docdir=${STRKIT_DOCDIR:-share/doc}
 # An install directory as a path on the target system: below the prefix, or as it is if absolute.
 full() { if [[ $1 == /* ]]; then echo "$1"; else echo "$configured_prefix/$1"; fi; }
 full_libdir=$(full "$libdir")
-read -r -a units <<<"${STRKIT_UNITS:-mystrlen mystrcpy mystrcmp mystrrev}"
-IFS=';' read -r -a levels <<<"${STRKIT_HWCAPS_LEVELS-x86-64-v2;x86-64-v3;x86-64-v4}"
+read -r -a units <<<"$STRKIT_UNITS"
+read -r -a traced_units <<<"$STRKIT_TRACED_UNITS"
+IFS=';' read -r -a levels <<<"$STRKIT_HWCAPS_LEVELS"
 
 # words ARRAY COMMAND...: ARRAY set to COMMAND's output taken as the shell takes words, the way
 # pkg-config's output is meant (a space in a path comes escaped).

@@ -6,7 +6,6 @@ expected=(
     bin/strdemo bin/threaddemo
     "$includedir/strkit/mystr.h" "$includedir/strkit/mystrbuf.h" "$includedir/strkit/strkit_version.h"
     "$libdir/libstrkit.so" "$libdir/libstrkit.a"
-    "$libdir/strkit/mystrrevtraced.o"
     "$libdir/pkgconfig/strkit.pc"
     "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
     "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
@@ -17,7 +16,10 @@ for level in "${levels[@]}"; do
     expected+=("$libdir/glibc-hwcaps/$level/libstrkit.so")
 done
 for unit in "${units[@]}"; do
-    expected+=("$libdir/strkit/$unit.o" "$mandir/man3/$unit.3")
+    expected+=("$mandir/man3/$unit.3")
+done
+for unit in $(printf '%s\n' "${units[@]}" "${traced_units[@]}" | sort -u); do
+    expected+=("$libdir/strkit/$unit.o")
 done
 # The licence and the changes; the Debian packages' own files are theirs alone.
 expected+=("$docdir/strkit/LICENSE" "$docdir/strkit/CHANGELOG.md")

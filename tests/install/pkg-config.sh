@@ -39,7 +39,9 @@ same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m "$modules")"
 buffer_form_modules=() traced_modules=()
 for unit in "${units[@]}"; do
     buffer_form_modules+=("$modules/$unit.o")
-    traced_modules+=("$modules/${unit/#mystrrev/mystrrevtraced}.o")
+done
+for unit in "${traced_units[@]}"; do
+    traced_modules+=("$modules/$unit.o")
 done
 $cc $flags "$here/c-consumer/main.c" "${cflags[@]}" "${buffer_form_modules[@]}" -o modules
 same "object modules" "$(expect)" "$(./modules)"
