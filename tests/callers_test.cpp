@@ -76,11 +76,12 @@ TEST(Callers, BuffersAtOddAddresses)
 TEST(Callers, AnUnterminatedStr1CopiedAsStrcpyCopiesIt)
 {
     const std::string word1 = "abcdefghijklmnopqrstuvwxyzABCD", word2 = "0123456789abcdefghijklmnopqr";
+    const std::string expected = " " + word1 + word2 + "\n";
     for (const char *build : {ODD_BUFFERS_SHARED, ODD_BUFFERS_MODULES}) {
         std::vector<std::string> argv = program(build);
         argv.insert(argv.end(), {word1, word2});
         ProcessResult r = run_process(argv);
-        EXPECT_EQ(r.out, " " + word1 + word2 + "\n") << build;
+        EXPECT_EQ(r.out, expected) << build;
         expect_clean_success(r);
     }
 }

@@ -45,8 +45,9 @@ TEST(Reversal, WideBlocksOnlyPastTheirStart)
     for (std::size_t len :
          {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 127, 128, 129, 300, 4095, 4096, 4097, 4200, 9000}) {
         std::string s(len, '\0');
+        const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
         for (std::size_t i = 0; i < len; i++)
-            s[i] = static_cast<char>('a' + i % 26 + i / 26 % 2 * ('A' - 'a'));
+            s[i] = letters[i % letters.size()];
         std::string expected(s.rbegin(), s.rend());
         Wide::loads = Narrow::loads = 0;
         reverse_bytes(s.data(), len, BlockList<Wide, Narrow>{});

@@ -160,7 +160,8 @@ inline constexpr std::size_t widest_block = 16;
 inline constexpr std::size_t narrow_block = widest_block < 32 ? widest_block : 32;
 inline constexpr std::size_t wide_blocks_from = 4096;
 template <class... Blocks>
-struct BlockList {};
+struct BlockList {
+};
 #if defined(__AVX512BW__)
 using ReversalBlocks = BlockList<Block<64>, Block<32>, Block<16>>;
 #elif defined(__AVX2__)
