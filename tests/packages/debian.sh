@@ -37,7 +37,11 @@ one=$work/one
 
 report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$one"/strkit_*.changes 2>&1) ||
     fail "lintian:"$'\n'"$(grep -v '^running with root privileges' <<<"$report")"
-blhc "$one/build.log" >"$work/blhc.txt" 2>&1 || fail "blhc:"$'\n'"$(cat "$work/blhc.txt")"
+# CMake's progress lines ("[ 80%] Building CXX object ...") are left to their commands, which the
+# verbose build logs: in a parallel build blhc can pair one with another's command and call it a
+# build that hides its flags.
+blhc --ignore-line '\[ *[0-9]+%\] (Building|Linking) .*' "$one/build.log" >"$work/blhc.txt" 2>&1 ||
+    fail "blhc:"$'\n'"$(cat "$work/blhc.txt")"
 
 deb() { echo "$one/$1_${version}-"*"_amd64.deb"; }
 field() { dpkg-deb --field "$(deb "$1")" "$2"; }
