@@ -26,14 +26,9 @@ import time
 LOADER = "/lib64/ld-linux-x86-64.so.2"
 
 # What the C library may use at each level: the features that the level's next one adds are
-# masked, which the loader also obeys in taking a glibc-hwcaps build.
-AVX512 = "-AVX512F,-AVX512BW,-AVX512VL,-AVX512DQ,-AVX512CD"
-TUNABLES = {
-    "baseline": f"glibc.cpu.hwcaps=-SSSE3,-SSE4_1,-SSE4_2,-AVX,-AVX2,{AVX512}",
-    "x86-64-v2": f"glibc.cpu.hwcaps=-AVX,-AVX2,{AVX512}",
-    "x86-64-v3": f"glibc.cpu.hwcaps={AVX512}",
-    "x86-64-v4": "",
-}
+# masked, which the loader also obeys in taking a glibc-hwcaps build. From the levels' records
+# (--glibc-masks), by level: GLIBC_TUNABLES, or empty for none.
+TUNABLES = {}
 PEER_LEVEL = {"baseline": "its SSE2 code", "x86-64-v2": "its SSE4.2 and SSE2 code",
               "x86-64-v3": "its AVX2 code", "x86-64-v4": "its best (EVEX) code"}
 
@@ -366,6 +361,8 @@ def main():
     parser.add_argument("--floor", required=True, help="the same dialogue inline against the C library")
     parser.add_argument("--library-dir", required=True, help="the build's lib directory")
     parser.add_argument("--levels", required=True, help="the builds of libstrkit.so, by level, lowest first")
+    parser.add_argument("--glibc-masks", default="",
+                        help="LEVEL=MASK/...: the hardware capabilities masked at each level (glibc.cpu.hwcaps)")
     parser.add_argument("--repetitions", type=int, default=9, help="adjacent pairs of each comparison")
     parser.add_argument("--min-time", type=float, default=0.04, help="seconds for each repetition")
     parser.add_argument("--rounds", type=int, default=300, help="rounds of the whole-run timing")
@@ -375,6 +372,9 @@ def main():
     parser.add_argument("--plot", help="the SVG file to draw the ratios in")
     args = parser.parse_args()
 
+    for entry in filter(None, args.glibc_masks.split("/")):
+        level, _, mask = entry.partition("=")
+        TUNABLES[level] = f"glibc.cpu.hwcaps={mask}" if mask else ""
     list_comparisons(args.bench)
     pinned = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
     os.sched_setaffinity(0, {pinned})

@@ -6,9 +6,27 @@ set(STRKIT_HWCAPS_LEVELS "x86-64-v2;x86-64-v3;x86-64-v4" CACHE STRING
 set(STRKIT_MODULE_LEVEL "" CACHE STRING
     "x86-64 level of the object modules and libstrkit.a, as for -march (x86-64-v3, say); empty for the baseline")
 
-# The levels the loader searches glibc-hwcaps/ for: a level by any other name would be built and
-# installed where no loader looks.
-set(STRKIT_KNOWN_LEVELS x86-64-v2 x86-64-v3 x86-64-v4)
+# One record for each level the loader searches glibc-hwcaps/ for, and the baseline: its name (the
+# loader's, and -march's), the widest block its build uses (blocks.h takes it from the compiler's
+# target macros, checked against this), an instruction that its build's code holds and no lower
+# level's does (as objdump writes it, an ECMAScript regular expression), and the hardware
+# capabilities masked so that the C library's own string functions keep to the level too (the
+# benchmark's peers). STRKIT_LEVEL_<name>_<FIELD> holds each field.
+function(strkit_level name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WIDEST;INSTRUCTION;GLIBC_MASK" "")
+    foreach(field WIDEST INSTRUCTION GLIBC_MASK)
+        set(STRKIT_LEVEL_${name}_${field} "${arg_${field}}" PARENT_SCOPE)
+    endforeach()
+    if(NOT name STREQUAL "baseline")
+        set(STRKIT_KNOWN_LEVELS ${STRKIT_KNOWN_LEVELS} ${name} PARENT_SCOPE)
+    endif()
+endfunction()
+set(STRKIT_KNOWN_LEVELS)
+set(avx512 "-AVX512F,-AVX512BW,-AVX512VL,-AVX512DQ,-AVX512CD")
+strkit_level(baseline WIDEST 16 GLIBC_MASK "-SSSE3,-SSE4_1,-SSE4_2,-AVX,-AVX2,${avx512}")
+strkit_level(x86-64-v2 WIDEST 16 INSTRUCTION "[[:blank:]]v?pshufb " GLIBC_MASK "-AVX,-AVX2,${avx512}")
+strkit_level(x86-64-v3 WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}")
+strkit_level(x86-64-v4 WIDEST 64 INSTRUCTION "%zmm")
 list(JOIN STRKIT_KNOWN_LEVELS ", " known)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     if(NOT level IN_LIST STRKIT_KNOWN_LEVELS)

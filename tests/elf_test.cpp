@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "level_instructions.h"
 #include "support/process.h"
 
 namespace {
@@ -229,11 +230,9 @@ TEST_F(ObjectModules, HoldMachineCodeAndNoIntermediateCode)
 // of a higher level's.
 TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
 {
-    const std::vector<std::pair<std::string, std::regex>> brought = {
-        {"x86-64-v2", std::regex(R"(\tv?pshufb )")},
-        {"x86-64-v3", std::regex("%ymm")},
-        {"x86-64-v4", std::regex("%zmm")},
-    };
+    std::vector<std::pair<std::string, std::regex>> brought;
+    for (const auto &[name, instruction] : level_instructions)
+        brought.emplace_back(name, std::regex(instruction));
     for (const auto &library : libraries) {
         std::smatch m;
         std::string level =

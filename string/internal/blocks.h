@@ -157,6 +157,10 @@ inline constexpr std::size_t widest_block = 32;
 #else
 inline constexpr std::size_t widest_block = 16;
 #endif
+#ifdef STRKIT_WIDEST_BLOCK
+static_assert(widest_block == STRKIT_WIDEST_BLOCK,
+              "the level's record (cmake/levels.cmake) and its target differ");
+#endif
 inline constexpr std::size_t narrow_block = widest_block < 32 ? widest_block : 32;
 inline constexpr std::size_t wide_blocks_from = 4096;
 template <class... Blocks>
