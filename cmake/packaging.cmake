@@ -1,7 +1,7 @@
 # CPack: a tarball of the whole install, which can be unpacked anywhere (strdemo's RUNPATH, strkit.pc
 # and the CMake package are relative to where they lie), and a tarball of the sources.
 #   cpack --config build/<preset>/CPackConfig.cmake          the install's tarball
-#   cpack --config build/<preset>/CPackSourceConfig.cmake    the sources' (the same as git archive)
+#   cpack --config build/<preset>/CPackSourceConfig.cmake    the source tree's, without build folders
 # The Debian packages are built by debhelper from packaging/debian (packaging/README.md).
 set(CPACK_PACKAGE_NAME strkit)
 set(CPACK_PACKAGE_VENDOR "The strkit authors")
