@@ -8,21 +8,13 @@
 
 namespace {
 
-// Copies the sizeof(Word) bytes at from to to, at any address.
-template <class Word>
-inline void copy_piece(char *to, const char *from)
-{
-    typedef Word __attribute__((__may_alias__, __aligned__(1))) unaligned;
-    *reinterpret_cast<unaligned *>(to) = *reinterpret_cast<const unaligned *>(from);
-}
-
-// Copies the n bytes at from to to, sizeof(Word) <= n <= 2 * sizeof(Word), as two pieces: one at
+// Copies the n bytes at from to to, Piece::size <= n <= 2 * Piece::size, as two pieces: one at
 // the start, one ending at n, overlapping it where n is less than twice the piece.
-template <class Word>
+template <class Piece>
 inline void copy_two_pieces(char *to, const char *from, std::size_t n)
 {
-    copy_piece<Word>(to, from);
-    copy_piece<Word>(to + n - sizeof(Word), from + n - sizeof(Word));
+    Piece::storeu(to, Piece::loadu(from));
+    Piece::storeu(to + n - Piece::size, Piece::loadu(from + n - Piece::size));
 }
 
 // Copies the n bytes at from to to, 1 <= n <= 32, in at most two pieces of the largest size that n
@@ -30,13 +22,13 @@ inline void copy_two_pieces(char *to, const char *from, std::size_t n)
 inline void copy_short(char *to, const char *from, std::size_t n)
 {
     if (n >= 16)
-        copy_two_pieces<__m128i>(to, from, n);
+        copy_two_pieces<Block<16>>(to, from, n);
     else if (n >= 8)
-        copy_two_pieces<std::uint64_t>(to, from, n);
+        copy_two_pieces<Piece<std::uint64_t>>(to, from, n);
     else if (n >= 4)
-        copy_two_pieces<std::uint32_t>(to, from, n);
+        copy_two_pieces<Piece<std::uint32_t>>(to, from, n);
     else if (n >= 2)
-        copy_two_pieces<std::uint16_t>(to, from, n);
+        copy_two_pieces<Piece<std::uint16_t>>(to, from, n);
     else
         to[0] = from[0];
 }
@@ -45,9 +37,9 @@ inline void copy_short(char *to, const char *from, std::size_t n)
 // char[30], so two 16-byte reads, one at its start and one ending at its end, read all of it and
 // nothing else. Under MemorySanitizer and valgrind, which would see the bytes past the terminator
 // read (uninitialised, or racing with a thread that writes them), none: the plain scan instead.
-inline std::size_t terminator_in_str1()
+inline std::size_t terminator_in_str1(bool plainly)
 {
-    if (under_memory_sanitizer || on_valgrind())
+    if (plainly)
         return buffer_size;
     constexpr std::size_t tail = buffer_size - Block<16>::size;
     const std::uint64_t zeros = Block<16>::zero_mask(Block<16>::loadu_whole(str1)) |
@@ -57,9 +49,9 @@ inline std::size_t terminator_in_str1()
 
 // A str1 without a terminator (or any, under MemorySanitizer and valgrind): on to the one that
 // follows, as strcpy would, in 16-byte pieces.
-[[gnu::cold, gnu::noinline]] void copy_to_the_terminator(char *dest)
+[[gnu::cold, gnu::noinline]] void copy_to_the_terminator(char *dest, bool plainly)
 {
-    const std::size_t n = terminator_index(str1) + 1;
+    const std::size_t n = terminator_index(str1, plainly) + 1;
     std::size_t i = 0;
     for (; n - i > 2 * Block<16>::size; i += Block<16>::size)
         Block<16>::storeu(dest + i, Block<16>::loadu(str1 + i));
@@ -70,8 +62,9 @@ inline std::size_t terminator_in_str1()
 
 void mystrcpy(char *dest)
 {
-    const std::size_t n = terminator_in_str1();
+    const bool plainly = scan_plainly();
+    const std::size_t n = terminator_in_str1(plainly);
     if (n == buffer_size) [[unlikely]]
-        return copy_to_the_terminator(dest);
+        return copy_to_the_terminator(dest, plainly);
     copy_short(dest, str1, n + 1);
 }

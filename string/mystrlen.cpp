@@ -20,11 +20,12 @@ int mystrlen(char *s)
     // synchronised. helgrind takes only a locked instruction so, and reports a plain store, atomic
     // or not: under valgrind, an exchange. (The builtins, not std::atomic_ref, whose members an
     // unoptimised build would define, and export, in every module.)
-    if (on_valgrind())
+    const bool valgrind = on_valgrind();
+    if (valgrind)
         __atomic_exchange_n(&xl, TRACE_VALUE, __ATOMIC_RELAXED);
     else
         __atomic_store_n(&xl, TRACE_VALUE, __ATOMIC_RELAXED);
     std::printf(TRACE(TRACE_VALUE));
-    std::size_t n = terminator_index(s);
+    std::size_t n = terminator_index(s, scan_plainly(valgrind));
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }

@@ -115,8 +115,8 @@ struct Logged : Base {
 };
 
 // The widths where the scan uses them, for several starts: the narrow blocks up to the first page
-// boundary at or past wide_blocks_from bytes into the string, the wide ones from there, and about
-// one mask for each group of eight blocks.
+// boundary at or past wide_blocks_from bytes into the string, the wide ones from there, each load
+// past the one before, and about one mask for each group of eight blocks.
 TEST(Scan, UsesEachWidthWhereItShouldAndTestsGroupsOfEight)
 {
     ProtectedPages pages(4);
@@ -131,15 +131,20 @@ TEST(Scan, UsesEachWidthWhereItShouldAndTestsGroupsOfEight)
         masks = 0;
         ASSERT_EQ((block_terminator_index<Logged<Block<16>>, Logged<DoubleBlock>>(s)),
                   static_cast<std::size_t>(end - s));
-        // A group's loads come in whatever order the compiler gives them: by address, then.
         const char *last_narrow = nullptr, *first_wide = nullptr;
         for (const Load &load : loads)
             if (load.width == Block<16>::size)
-                last_narrow = std::max(last_narrow, load.at);
-            else if (first_wide == nullptr || load.at < first_wide)
+                last_narrow = load.at;
+            else if (first_wide == nullptr)
                 first_wide = load.at;
         EXPECT_EQ(first_wide, wide_from) << "offset " << offset;
         EXPECT_LT(last_narrow, wide_from) << "offset " << offset;
+        // In ascending order, a group's blocks too, but for the one step back to the start of the
+        // group that holds the terminator.
+        std::size_t steps_back = 0;
+        for (std::size_t i = 1; i < loads.size(); i++)
+            steps_back += loads[i].at <= loads[i - 1].at;
+        EXPECT_LE(steps_back, 1u) << "offset " << offset;
         // The first blocks up to a group boundary, a mask a group, the blocks of the last group.
         EXPECT_LE(masks, loads.size() / group_blocks + 2 * group_blocks + 1)
             << "offset " << offset << ": " << masks << " masks for " << loads.size() << " loads";

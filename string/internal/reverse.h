@@ -32,31 +32,52 @@ static inline std::size_t reverse_blocks(char *s, std::size_t len, std::size_t i
     return i;
 }
 
-// reverse_blocks with each of Blocks in turn, the widest first; blocks wider than narrow_block
-// only for a string longer than wide_blocks_from (blocks.h). Returns the new i.
+// Reverses the n bytes at p, Piece::size <= n <= 2 * Piece::size, with two pieces: one at the
+// start, one ending at n, overlapping it where n is less than twice the piece. Both are loaded
+// before either is stored, so the bytes they share are written twice, the same both times.
+template <class Piece>
+static inline void reverse_two_pieces(char *p, std::size_t n)
+{
+    const auto front = Piece::loadu(p), back = Piece::loadu(p + n - Piece::size);
+    Piece::storeu(p, Piece::reversed(back));
+    Piece::storeu(p + n - Piece::size, Piece::reversed(front));
+}
+
+// Reverses the n bytes at p, n < 2 * Block::size, Block 16 bytes: in at most two pieces of the
+// largest size that n holds; for an odd n the middle byte stays.
+template <class Block>
+static inline void reverse_middle(char *p, std::size_t n)
+{
+    static_assert(Block::size == 16);
+    if (n >= 16)
+        reverse_two_pieces<Block>(p, n);
+    else if (n >= 8)
+        reverse_two_pieces<Piece<std::uint64_t>>(p, n);
+    else if (n >= 4)
+        reverse_two_pieces<Piece<std::uint32_t>>(p, n);
+    else if (n >= 2)
+        reverse_two_pieces<Piece<std::uint8_t>>(p, n);
+}
+
+// Reverses the len bytes at s in place, from i at the front and len - i at the back: with each of
+// Blocks in turn, the widest first, blocks wider than narrow_block only for a string longer than
+// wide_blocks_from (blocks.h); then what the narrowest, 16-byte, blocks leave in the middle.
 template <class Block, class... Narrower>
-static inline std::size_t reverse_blocks_of(char *s, std::size_t len, std::size_t i)
+static inline void reverse_blocks_of(char *s, std::size_t len, std::size_t i)
 {
     if (Block::size <= narrow_block || len > wide_blocks_from)
         i = reverse_blocks<Block>(s, len, i);
     if constexpr (sizeof...(Narrower) > 0)
-        return reverse_blocks_of<Narrower...>(s, len, i);
+        reverse_blocks_of<Narrower...>(s, len, i);
     else
-        return i;
+        reverse_middle<Block>(s + i, len - 2 * i);
 }
 
-// Reverses the len bytes at s in place with the blocks of the list, widest first; for an odd len
-// the middle byte stays. The plain loop does the middle.
+// Reverses the len bytes at s in place with the blocks of the list, the widest first.
 template <class... Blocks>
 static inline void reverse_bytes(char *s, std::size_t len, BlockList<Blocks...>)
 {
-    std::size_t i = reverse_blocks_of<Blocks...>(s, len, 0);
-    for (std::size_t j = len - i; j - i >= 2; i++) {
-        j--;
-        char t = s[i];
-        s[i] = s[j];
-        s[j] = t;
-    }
+    reverse_blocks_of<Blocks...>(s, len, 0);
 }
 
 // The same, with the level's blocks.

@@ -69,16 +69,20 @@ using ScanBlock = Block<narrow_block>;
 using WideScanBlock = Block<widest_block>;
 
 // The byte-wise minimum of the count blocks at p, as a tree of pairs: it has a zero byte where any
-// of them has one.
+// of them has one. The halves in statements of their own, so that the blocks are loaded in
+// ascending order, which the hardware prefetcher follows: as two arguments of one call, gcc loads
+// the second first, the group's cache lines from the last pair to the first.
 template <class Block, std::size_t count>
 static inline typename Block::vector bytewise_min_of(const char *p)
 {
     static_assert((count & (count - 1)) == 0, "a power of two");
-    if constexpr (count == 1)
+    if constexpr (count == 1) {
         return Block::load(p);
-    else
-        return Block::bytewise_min(bytewise_min_of<Block, count / 2>(p),
-                                   bytewise_min_of<Block, count / 2>(p + count / 2 * Block::size));
+    } else {
+        const auto low = bytewise_min_of<Block, count / 2>(p);
+        const auto high = bytewise_min_of<Block, count / 2>(p + count / 2 * Block::size);
+        return Block::bytewise_min(low, high);
+    }
 }
 
 // Tests a group of blocks at a time from p, a group boundary, until a group holds a zero byte or p
@@ -131,9 +135,16 @@ static inline std::size_t block_terminator_index(const char *s)
     }
 }
 
-static inline std::size_t terminator_index(const char *s)
+// Whether the scan must read exactly the string's bytes, as above. A caller asks valgrind once per
+// call, or passes on its answer, and gives the scan the result.
+static inline bool scan_plainly(bool valgrind = on_valgrind())
 {
-    if (under_memory_sanitizer || on_valgrind())
+    return under_memory_sanitizer || valgrind;
+}
+
+static inline std::size_t terminator_index(const char *s, bool plainly)
+{
+    if (plainly)
         return plain_terminator_index(s);
     return block_terminator_index<ScanBlock, WideScanBlock>(s);
 }
