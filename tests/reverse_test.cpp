@@ -12,20 +12,21 @@
 
 namespace {
 
-// Two 16-byte blocks taken as one of 32, standing in for the wider blocks of the levels that have
-// them.
+// Two of the level's 16-byte blocks taken as one of 32, standing in for the wider blocks of the
+// levels that have them.
 struct DoubleBlock {
+    using Half = NarrowestReversalBlock;
     struct vector {
-        Block<16>::vector low, high;
+        Half::vector low, high;
     };
     static constexpr std::size_t size = 32;
-    static vector loadu(const char *p) { return {Block<16>::loadu(p), Block<16>::loadu(p + 16)}; }
+    static vector loadu(const char *p) { return {Half::loadu(p), Half::loadu(p + 16)}; }
     static void storeu(char *p, vector v)
     {
-        Block<16>::storeu(p, v.low);
-        Block<16>::storeu(p + 16, v.high);
+        Half::storeu(p, v.low);
+        Half::storeu(p + 16, v.high);
     }
-    static vector reversed(vector v) { return {Block<16>::reversed(v.high), Block<16>::reversed(v.low)}; }
+    static vector reversed(vector v) { return {Half::reversed(v.high), Half::reversed(v.low)}; }
 };
 
 // Counts the loads of each stand-in.
@@ -39,7 +40,7 @@ struct Counted : Base {
     }
 };
 using Wide = Counted<DoubleBlock>;
-using Narrow = Counted<Block<16>>;
+using Narrow = Counted<NarrowestReversalBlock>;
 
 // Letters at the n bytes at s, and what reversing them gives.
 std::string fill(char *s, std::size_t n)

@@ -58,17 +58,29 @@ struct Block<16> {
     }
     // The unsigned byte-wise minimum: a zero byte where either block has one.
     static vector bytewise_min(vector a, vector b) { return _mm_min_epu8(a, b); }
-    // The block with its bytes in reverse order: SSSE3 has a byte shuffle; the baseline reverses
-    // the four 4-byte words, the two 2-byte halves of each, and the bytes of each half.
+#ifdef __SSSE3__
     static vector reversed(vector v)
     {
-#ifdef __SSSE3__
         return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-#else
-        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
-        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
-        return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    }
 #endif
+};
+
+// Two 8-byte words, loaded, stored and reversed with byte swaps: the baseline's reversal, which has
+// no byte shuffle. (SSE2's word shuffles and shifts, seven instructions a block, took about 1.4
+// times as long as the byte swaps from 4 KiB on a Zen 3.) One 16-byte integer
+// rather than a pair: an unoptimised build with -ftrivial-auto-var-init puts a pair's temporaries
+// on the stack, where the stack protector guards them.
+struct WordPair {
+    __extension__ typedef unsigned __int128 vector;
+    typedef vector __attribute__((__may_alias__, __aligned__(1))) unaligned;
+    static constexpr std::size_t size = 16;
+    static vector loadu(const char *p) { return *reinterpret_cast<const unaligned *>(p); }
+    static void storeu(char *p, vector v) { *reinterpret_cast<unaligned *>(p) = v; }
+    static vector reversed(vector v)
+    {
+        auto low = static_cast<std::uint64_t>(v), high = static_cast<std::uint64_t>(v >> 64);
+        return vector{__builtin_bswap64(low)} << 64 | __builtin_bswap64(high);
     }
 };
 
@@ -159,7 +171,8 @@ struct Block<64> {
 // The widths a level's build uses: its widest block; but 512-bit instructions lower the clock of
 // the cores that have them, which only a long string repays, so blocks wider than 32 bytes only
 // past a string's first wide_blocks_from bytes (and so at no length that strdemo's buffers hold).
-// The reversal takes its blocks widest first, down to 16 bytes.
+// The reversal takes its blocks widest first, down to 16 bytes: SSSE3's byte shuffle reverses a
+// block; the baseline reverses 8-byte words with byte swaps.
 #if defined(__AVX512BW__)
 inline constexpr std::size_t widest_block = 64;
 #elif defined(__AVX2__)
@@ -176,12 +189,17 @@ inline constexpr std::size_t wide_blocks_from = 4096;
 template <class... Blocks>
 struct BlockList {
 };
-#if defined(__AVX512BW__)
-using ReversalBlocks = BlockList<Block<64>, Block<32>, Block<16>>;
-#elif defined(__AVX2__)
-using ReversalBlocks = BlockList<Block<32>, Block<16>>;
+#ifdef __SSSE3__
+using NarrowestReversalBlock = Block<16>;
 #else
-using ReversalBlocks = BlockList<Block<16>>;
+using NarrowestReversalBlock = WordPair;
+#endif
+#if defined(__AVX512BW__)
+using ReversalBlocks = BlockList<Block<64>, Block<32>, NarrowestReversalBlock>;
+#elif defined(__AVX2__)
+using ReversalBlocks = BlockList<Block<32>, NarrowestReversalBlock>;
+#else
+using ReversalBlocks = BlockList<NarrowestReversalBlock>;
 #endif
 
 #endif

@@ -43,8 +43,8 @@ static inline void reverse_two_pieces(char *p, std::size_t n)
     Piece::storeu(p + n - Piece::size, Piece::reversed(front));
 }
 
-// Reverses the n bytes at p, n < 2 * Block::size, Block 16 bytes: in at most two pieces of the
-// largest size that n holds; for an odd n the middle byte stays.
+// Reverses the n bytes at p, n < 2 * Block::size, Block one of 16 bytes: in at most two pieces of
+// the largest size that n holds; for an odd n the middle byte stays.
 template <class Block>
 static inline void reverse_middle(char *p, std::size_t n)
 {
@@ -80,10 +80,20 @@ static inline void reverse_bytes(char *s, std::size_t len, BlockList<Blocks...>)
     reverse_blocks_of<Blocks...>(s, len, 0);
 }
 
-// The same, with the level's blocks.
-static inline void reverse_bytes(char *s, std::size_t len)
+// The same, with the level's blocks. A string shorter than two 16-byte blocks is reversed in the
+// caller; a longer one out of line, so that a short one's call does without the frame that the
+// blocks' loops need (realigned to 32 bytes in gcc's AVX builds) and without vzeroupper.
+[[gnu::noinline]] static void reverse_long(char *s, std::size_t len)
 {
     reverse_bytes(s, len, ReversalBlocks{});
+}
+
+static inline void reverse_bytes(char *s, std::size_t len)
+{
+    if (len < 2 * NarrowestReversalBlock::size)
+        reverse_middle<NarrowestReversalBlock>(s, len);
+    else
+        reverse_long(s, len);
 }
 
 #endif

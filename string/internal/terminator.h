@@ -36,9 +36,25 @@ inline constexpr bool under_memory_sanitizer = false;
 #endif
 // The request passes its arguments in a local array of constants, which the stack protector would
 // guard, giving the unit a reference to __stack_chk_fail; out of line and unguarded, it does not.
-__attribute__((noinline, no_stack_protector)) static bool on_valgrind()
+__attribute__((noinline, no_stack_protector)) static bool ask_valgrind()
 {
     return RUNNING_ON_VALGRIND != 0;
+}
+// Valgrind runs a process from its first instruction, so the answer holds for the process: asked
+// once, by the first call, and kept. Calls may ask at once and store the same answer, atomically:
+// under valgrind with an exchange, which helgrind, like mystrlen's xl, takes as synchronised.
+static int valgrind_answer; // 0 until asked, then 1 natively, 2 under valgrind
+static inline bool on_valgrind()
+{
+    int answer = __atomic_load_n(&valgrind_answer, __ATOMIC_RELAXED);
+    if (answer == 0) [[unlikely]] {
+        answer = ask_valgrind() ? 2 : 1;
+        if (answer == 2)
+            __atomic_exchange_n(&valgrind_answer, answer, __ATOMIC_RELAXED);
+        else
+            __atomic_store_n(&valgrind_answer, answer, __ATOMIC_RELAXED);
+    }
+    return answer == 2;
 }
 #else
 static inline bool on_valgrind()
@@ -135,8 +151,8 @@ static inline std::size_t block_terminator_index(const char *s)
     }
 }
 
-// Whether the scan must read exactly the string's bytes, as above. A caller asks valgrind once per
-// call, or passes on its answer, and gives the scan the result.
+// Whether the scan must read exactly the string's bytes, as above. A caller that also needs
+// valgrind's answer passes it on.
 static inline bool scan_plainly(bool valgrind = on_valgrind())
 {
     return under_memory_sanitizer || valgrind;
