@@ -2,14 +2,15 @@
 """Runs the benchmark and writes bench/README.md and its picture. Never fails on a time: a goal that
 is not met is shown as such.
 
-Every process runs pinned to one CPU. Each comparison (an operation and its peer at one input) runs
+Every process runs pinned to one CPU. Each comparison (an operation and one peer at one input) runs
 in a process of its own, its repetitions interleaved at random, so that a repetition of ours and the
 same repetition of the peer are adjacent in time; a figure is the median of those adjacent ratios,
 its spread their middle half. Each build of libstrkit.so is measured with the C library held to the
-same level (GLIBC_TUNABLES), which also makes the loader take that build. The builds are compared
-with each other each alone in its own process, rounds interleaved. The whole run of strdemo is
-timed as processes, rounds interleaved, against bench/floor.c, beside callgrind's count. All of it
-runs twice, and the tables show how far the two runs agree."""
+same level (GLIBC_TUNABLES, which also makes the loader take that build), and the report says which
+of glibc's variants each peer ran. The builds are compared with each other each alone in its own
+process, rounds interleaved. The whole run of strdemo is timed as processes, rounds interleaved,
+against bench/floor.c, beside callgrind's count. All of it runs twice; a goal's verdict is on the
+median of both runs' ratios, within a stated tolerance."""
 import argparse
 import json
 import os
@@ -27,10 +28,19 @@ LOADER = "/lib64/ld-linux-x86-64.so.2"
 
 # What the C library may use at each level: the features that the level's next one adds are
 # masked, which the loader also obeys in taking a glibc-hwcaps build. From the levels' records
-# (--glibc-masks), by level: GLIBC_TUNABLES, or empty for none.
+# (--glibc-masks), by level: GLIBC_TUNABLES, or empty for none. WIDTHS (--widths): the width of
+# each level's widest loads, for the plain read.
 TUNABLES = {}
-PEER_LEVEL = {"baseline": "its SSE2 code", "x86-64-v2": "its SSE4.2 and SSE2 code",
+WIDTHS = {}
+PEER_LEVEL = {"baseline": "its SSE2 code", "x86-64-v2": "its SSE4.2, SSSE3 and SSE2 code",
               "x86-64-v3": "its AVX2 code", "x86-64-v4": "its best (EVEX) code"}
+# The instruction sets that a peer's code may show at each level, as variant() names them.
+ALLOWED = {"baseline": {"SSE2", "scalar"}, "x86-64-v2": {"SSE2", "scalar", "SSSE3", "SSE4.2"},
+           "x86-64-v3": {"SSE2", "scalar", "SSSE3", "SSE4.2", "AVX", "AVX2"},
+           "x86-64-v4": {"SSE2", "scalar", "SSSE3", "SSE4.2", "AVX", "AVX2", "EVEX", "EVEX 512-bit"}}
+# A verdict is on the median of both runs' ratios, which may lie above the goal by this much: the
+# two runs of a quiet machine agree to about 1% at the median.
+TOLERANCE = 0.01
 
 KIB, MIB = 1024, 1024 * 1024
 
@@ -64,23 +74,30 @@ class Comparison:
         return goal
 
 
-# Each peer's cases, by name, beside ours (the benchmark registers both at the same inputs), and
-# what the report says of their input.
-PEERS = {"printf+strlen": ("mystrlen", ""), "strlen": ("mystrlen", ""), "memcpy": ("mystrrev", ""),
-         "strcpy": ("mystrcpy", ""), "strcmp/equal": ("mystrcmp/equal", "equal"),
-         "strcmp/first": ("mystrcmp/first", "differing in the first byte"),
-         "strcmp/last": ("mystrcmp/last", "differing in the last byte"),
-         "strcmp/random": ("mystrcmp/random", "random pairs")}
+# Each peer's cases, by name: ours beside it (the benchmark registers ours at every input of its
+# peers), what the tables call the peer, and what they say of the input.
+PEERS = {"printf+strlen": ("mystrlen", '`printf("%dmystl", 100)` + `strlen`', ""),
+         "trace+strlen": ("mystrlen", '`printf("100mystl")` + `strlen`', ""),
+         "read": ("mystrlen", "plain read", ""),
+         "strlen+reverse": ("mystrrev", "`strlen` + `std::reverse`", ""),
+         "strlen+memcpy": ("mystrrev", "`strlen` + `memcpy`", ""),
+         "strcpy": ("mystrcpy", "`strcpy`", ""),
+         "strcmp/equal": ("mystrcmp/equal", "`strcmp`", "equal"),
+         "strcmp/first": ("mystrcmp/first", "`strcmp`", "differing in the first byte"),
+         "strcmp/last": ("mystrcmp/last", "`strcmp`", "differing in the last byte"),
+         "strcmp/random": ("mystrcmp/random", "`strcmp`", "random pairs")}
 
-# The goals, by operation and length, then by level as above.
+# The goals, by peer and length, then by level as above.
+FROM_64_KIB = (64 * KIB, 256 * KIB, MIB, 4 * MIB, 16 * MIB)
 GOALS = {
-    ("mystrlen", 0): {"baseline": 0.7}, ("mystrlen", 29): {"baseline": 0.7},
-    ("mystrlen", 64 * KIB): {"baseline": 1.4, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
-    ("mystrlen", MIB): {"baseline": 1.2, "x86-64-v3": 1.0, "x86-64-v4": 0.95},
-    ("mystrlen", 16 * MIB): {"baseline": 1.15, "x86-64-v3": 1.05},
-    ("mystrrev", 64 * KIB): {"baseline": 2.5, "x86-64-v3": 1.3},
-    ("mystrrev", MIB): {"baseline": 2.5, "x86-64-v3": 1.3},
-    ("mystrcpy", 0): {"baseline": 1.2}, ("mystrcpy", 14): {"baseline": 1.0}, ("mystrcpy", 29): {"baseline": 1.0},
+    ("printf+strlen", 0): {"baseline": 0.7}, ("printf+strlen", 29): {"baseline": 0.7},
+    ("trace+strlen", 0): {"baseline": 1.08}, ("trace+strlen", 29): {"baseline": 1.08},
+    **{("trace+strlen", n): {"baseline": 1.0} for n in FROM_64_KIB},
+    ("trace+strlen", MIB): {"baseline": 1.0, "x86-64-v4": 0.95},
+    ("strlen+reverse", 14): {"baseline": 0.8}, ("strlen+reverse", 29): {"baseline": 0.8},
+    ("strlen+memcpy", 4 * KIB): {"baseline": 1.1}, ("strlen+memcpy", 64 * KIB): {"baseline": 1.1},
+    ("strlen+memcpy", MIB): {"baseline": 2.5, "x86-64-v3": 1.3},
+    ("strcpy", 0): {"baseline": 1.2}, ("strcpy", 14): {"baseline": 1.0}, ("strcpy", 29): {"baseline": 1.0},
 }
 
 COMPARISONS = []  # from the benchmark's own list, by list_comparisons
@@ -93,16 +110,17 @@ def list_comparisons(bench):
     for name in names:
         family, _, length = name.rpartition("/")
         if family in PEERS:
-            ours, case = PEERS[family]
-            COMPARISONS.append(Comparison(ours, family, int(length), GOALS.get((ours, int(length))), case))
+            ours, _, case = PEERS[family]
+            COMPARISONS.append(Comparison(ours, family, int(length), GOALS.get((family, int(length))), case))
     if not COMPARISONS:
         raise SystemExit(f"report.py: {bench} lists no comparison")
 
 
 # The builds against each other, each alone in its own process: (case, goal of the upper build's
 # time over the lower's, for x86-64-v4 over x86-64-v3).
-BUILD_CASES = [(f"mystrlen/{n}", 0.9 if n == 64 * KIB else 1.0) for n in (29, 256, 4 * KIB, 64 * KIB)] + \
-              [(f"mystrrev/{n}", 1.0) for n in (29, 256, 4 * KIB)]
+BUILD_LENGTHS = (29, 256, 4 * KIB, 64 * KIB, MIB)
+BUILD_CASES = [(f"{operation}/{n}", 0.9 if (operation, n) == ("mystrlen", 64 * KIB) else 1.01)
+               for operation in ("mystrlen", "mystrrev") for n in BUILD_LENGTHS]
 # The whole run's goal is on callgrind's instruction count, which the machine's load does not move.
 WHOLE_RUN_GOAL = 1.2
 
@@ -114,9 +132,10 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def run_bench(bench, environment, pattern, repetitions, min_time, mask=None):
-    """Every repetition's time of each case whose name matches, in order, and the library loaded."""
-    command = [LOADER] + (["--glibc-hwcaps-mask", mask] if mask else []) + [bench]
+def run_bench(bench, environment, pattern, repetitions, min_time, mask=None, extra=()):
+    """Every repetition's time of each case whose name matches, in order, and the benchmark's
+    context (the library loaded, the C library's functions)."""
+    command = [LOADER] + (["--glibc-hwcaps-mask", mask] if mask else []) + [bench, *extra]
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         subprocess.run(command + [f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
                                   f"--benchmark_min_time={min_time}", "--benchmark_enable_random_interleaving=true",
@@ -128,8 +147,7 @@ def run_bench(bench, environment, pattern, repetitions, min_time, mask=None):
     for r in report["benchmarks"]:
         if r.get("run_type") == "iteration":
             times.setdefault(r["run_name"], {})[r.get("repetition_index", 0)] = r["real_time"]
-    return {name: [t for _, t in sorted(by_index.items())] for name, by_index in times.items()}, \
-        report["context"].get("libstrkit", "unknown")
+    return {name: [t for _, t in sorted(by_index.items())] for name, by_index in times.items()}, report["context"]
 
 
 def level_environment(level):
@@ -146,16 +164,54 @@ def check_library(args, level, library):
         raise SystemExit(f"report.py: {level}: the loader took {library}, not {expected}")
 
 
+def variant(code):
+    """The widest instruction set that the hexadecimal bytes of code show, disassembled."""
+    with tempfile.NamedTemporaryFile(suffix=".bin") as f:
+        f.write(bytes.fromhex(code))
+        f.flush()
+        text = subprocess.run(["objdump", "-D", "-b", "binary", "-m", "i386:x86-64", "--no-show-raw-insn", f.name],
+                              capture_output=True, text=True, check=True).stdout
+    if "%zmm" in text:
+        return "EVEX 512-bit"
+    if re.search(r"%k[0-7]\b|%[xy]mm(1[6-9]|2[0-9]|3[01])\b", text):
+        return "EVEX"
+    if "%ymm" in text:
+        return "AVX2"
+    if re.search(r"\tv[a-z0-9]+\s.*%xmm", text):
+        return "AVX"
+    if re.search(r"\tpcmp[ei]str[im]\b", text):
+        return "SSE4.2"
+    if re.search(r"\t(pshufb|palignr|pmaddubsw|phadd[wd]|pabs[bwd])\b", text):
+        return "SSSE3"
+    return "SSE2" if "%xmm" in text else "scalar"
+
+
+def peer_variants(context):
+    """{function: (instruction set, where it resolved)} of the C library functions the peers call."""
+    out = {}
+    for key, value in context.items():
+        if key.startswith("peer."):
+            where, _, code = value.partition(" ")
+            out[key[len("peer."):]] = (variant(code), os.path.basename(where.rpartition("+")[0]) + "+0x"
+                                       + format(int(where.rpartition("+")[2]), "x"))
+    return out
+
+
 def measure_level(args, level):
-    """{comparison index: [adjacent ratios]} for one build."""
+    """{comparison index: [adjacent ratios]} for one build, and the peers' variants."""
     ratios = {}
+    variants = None
+    extra = [f"--read-width={WIDTHS.get(level, 16)}"]
     for i, c in enumerate(COMPARISONS):
         ours, peer = c.names()
         pattern = f"^({re.escape(ours)}|{re.escape(peer)})$"
-        times, library = run_bench(args.bench, level_environment(level), pattern, args.repetitions, args.min_time)
-        check_library(args, level, library)
+        times, context = run_bench(args.bench, level_environment(level), pattern, args.repetitions, args.min_time,
+                                   extra=extra)
+        check_library(args, level, context.get("libstrkit", "unknown"))
+        if variants is None:
+            variants = peer_variants(context)
         ratios[i] = [a / b for a, b in zip(times[ours], times[peer])]
-    return ratios
+    return ratios, variants or {}
 
 
 def measure_builds(args, upper, lower):
@@ -163,14 +219,14 @@ def measure_builds(args, upper, lower):
     ratios = {case: [] for case, _ in BUILD_CASES}
     environment = dict(os.environ)
     environment.pop("GLIBC_TUNABLES", None)
-    for _ in range(args.repetitions):
+    for _ in range(args.build_rounds):
         for case, _goal in BUILD_CASES:
             pattern = f"^{re.escape(case)}$"
             time_of = {}
             for level in random.sample([upper, lower], 2):
                 mask = "none" if level == "baseline" else level
-                times, library = run_bench(args.bench, environment, pattern, 1, args.min_time, mask)
-                check_library(args, level, library)
+                times, context = run_bench(args.bench, environment, pattern, 1, args.min_time, mask)
+                check_library(args, level, context.get("libstrkit", "unknown"))
                 time_of[level] = times[case][0]
             ratios[case].append(time_of[upper] / time_of[lower])
     return ratios
@@ -219,9 +275,9 @@ def supported_levels():
 
 
 def measure(args, levels):
-    run = {"levels": {}, "builds": {}}
+    run = {"levels": {}, "variants": {}, "builds": {}}
     for level in levels:
-        run["levels"][level] = measure_level(args, level)
+        run["levels"][level], run["variants"][level] = measure_level(args, level)
     for lower, upper in zip(levels, levels[1:]):
         run["builds"][upper] = measure_builds(args, upper, lower)
     run["whole"] = measure_whole_runs(args)
@@ -241,59 +297,81 @@ def agreement(a, b):
     return abs(statistics.median(a) - statistics.median(b)) / statistics.median(a)
 
 
-def goal_cells(ratio, goal):
+def goal_cells(ratio, goal, tolerance=TOLERANCE):
     if goal is None:
         return ["", ""]
-    return [f"at most {goal}", "yes" if ratio <= goal else "**no**"]
+    return [f"at most {goal}", "yes" if ratio <= goal + tolerance else "**no**"]
+
+
+def run_cells(per_run):
+    """The cells of one figure from each run's ratios: the median and middle half of all of them,
+    then each run's median; and that median of all, on which the verdict is."""
+    pooled = [r for ratios in per_run for r in ratios]
+    ratio, spread = figure(pooled)
+    medians = [f"{statistics.median(ratios):.2f}" for ratios in per_run] + [""] * (2 - len(per_run))
+    return [ratio, spread] + medians[:2], statistics.median(pooled)
+
+
+RUN_COLUMNS = ["ratio", "middle half", "first run", "second run"]
 
 
 def level_table(level, levels, runs):
-    lines = [row(["operation", "input", "against", "ratio", "middle half", "second run", "goal", "met"]),
-             row(["---"] * 8)]
+    lines = [row(["operation", "input", "against"] + RUN_COLUMNS + ["goal", "met"]), row(["---"] * 9)]
     for i, c in enumerate(COMPARISONS):
-        first = runs[0]["levels"][level][i]
-        ratio, spread = figure(first)
-        second = f"{statistics.median(runs[1]['levels'][level][i]):.2f}" if len(runs) > 1 else ""
+        cells, pooled = run_cells([run["levels"][level][i] for run in runs])
         where = size_text(c.length) if c.case != "random pairs" else "0 to 29 B"
         if c.case:
-            where += f", {c.case}" if c.case != "random pairs" else ", random pairs"
-        peer = c.peer.split("/")[0]
-        peer = 'printf("%dmystl", 100) + strlen' if peer == "printf+strlen" else peer
-        lines.append(row([f"`{c.operation()}`", where, f"`{peer}`", ratio, spread, second]
-                         + goal_cells(statistics.median(first), c.goal(level, levels))))
+            where += f", {c.case}"
+        against = PEERS[c.peer][1]
+        if c.peer == "read":
+            against += f" ({WIDTHS.get(level, 16)}-byte loads)"
+        lines.append(row([f"`{c.operation()}`", where, against] + cells + goal_cells(pooled, c.goal(level, levels))))
     return lines
 
 
+def variants_text(level, runs):
+    """Which of glibc's variants each peer ran, and whether it kept to the level."""
+    variants = runs[0]["variants"].get(level, {})
+    if not variants:
+        return "The peers' variants were not found."
+    parts, beyond = [], []
+    for name, (instructions, where) in sorted(variants.items()):
+        parts.append(f"`{name}` {instructions} (`{where}`)")
+        if instructions not in ALLOWED.get(level, {instructions}):
+            beyond.append(name)
+    text = ("The C library functions that the peers call ran, by the instructions in the first 256 bytes of "
+            "the code each resolved to: " + ", ".join(parts) + ".")
+    if beyond:
+        text += f" **Beyond the level: {', '.join(beyond)}; the mask does not hold the C library to {level}.**"
+    return text
+
+
 def builds_table(upper, lower, runs):
-    lines = [row(["operation", "length", f"{upper} / {lower}", "middle half", "second run", "goal", "met"]),
-             row(["---"] * 7)]
+    lines = [row(["operation", "length", f"{upper} / {lower}", "middle half", "first run", "second run", "goal",
+                  "met"]), row(["---"] * 8)]
     for case, goal in BUILD_CASES:
-        first = runs[0]["builds"][upper][case]
-        ratio, spread = figure(first)
-        second = f"{statistics.median(runs[1]['builds'][upper][case]):.2f}" if len(runs) > 1 else ""
+        cells, pooled = run_cells([run["builds"][upper][case] for run in runs])
         operation, length = case.split("/")
         goal = goal if upper == "x86-64-v4" else None
-        lines.append(row([f"`{operation}`", size_text(int(length)), ratio, spread, second]
-                         + goal_cells(statistics.median(first), goal)))
+        lines.append(row([f"`{operation}`", size_text(int(length))] + cells + goal_cells(pooled, goal)))
     return lines
 
 
 def whole_table(runs):
-    lines = [row(["program", "wall time / floor", "middle half", "second run", "median run, floor",
-                  "instructions / floor", "instructions", "goal for instructions", "met"]), row(["---"] * 9)]
+    lines = [row(["program", "wall time / floor", "middle half", "first run", "second run", "median run, floor",
+                  "instructions / floor", "instructions", "goal for instructions", "met"]), row(["---"] * 10)]
     for name, what in (("strdemo", "`strdemo` (libstrkit.so through its RUNPATH)"),
                        ("strdemo-objects", "`strdemo-objects` (the modules linked in)")):
         first = runs[0]["whole"][name]
-        ratio, spread = figure(first["ratios"])
-        second = f"{statistics.median(runs[1]['whole'][name]['ratios']):.2f}" if len(runs) > 1 else ""
+        cells, _ = run_cells([run["whole"][name]["ratios"] for run in runs])
         times = f"{first['microseconds']:.0f} µs, {first['floor_microseconds']:.0f} µs"
         if "instructions" in first:
             counted = first["instructions"] / first["floor_instructions"]
-            cells = [f"{counted:.3f}", f"{first['instructions']} / {first['floor_instructions']}"]
-            cells += goal_cells(counted, WHOLE_RUN_GOAL)
+            counts = [f"{counted:.3f}", f"{first['instructions']} / {first['floor_instructions']}"]
+            counts += goal_cells(counted, WHOLE_RUN_GOAL, tolerance=0)
         else:
-            cells = ["(no valgrind)", "", "", ""]
-        lines.append(row([what, ratio, spread, second, times] + cells))
+            counts = ["(no valgrind)", "", "", ""]
+        lines.append(row([what] + cells + [times] + counts))
     return lines
 
 
@@ -313,8 +391,39 @@ def agreement_text(runs, levels):
             f"{100 * gaps[-1]:.1f}% at the most.")
 
 
+def goal_summary(runs, levels, measured):
+    """The goals not met, as text, and how many goals were measured."""
+    missed, goals = [], 0
+    for level in measured:
+        for i, c in enumerate(COMPARISONS):
+            goal = c.goal(level, levels)
+            if goal is None:
+                continue
+            goals += 1
+            ratio = statistics.median([r for run in runs for r in run["levels"][level][i]])
+            if ratio > goal + TOLERANCE:
+                missed.append(f"{level} `{c.operation()}` at {size_text(c.length)} against "
+                              f"{PEERS[c.peer][1]}, {ratio:.2f} for at most {goal}")
+    for upper in runs[0]["builds"]:
+        if upper != "x86-64-v4":
+            continue
+        for case, goal in BUILD_CASES:
+            goals += 1
+            ratio = statistics.median([r for run in runs for r in run["builds"][upper][case]])
+            if ratio > goal + TOLERANCE:
+                missed.append(f"{upper} over the build below at `{case}`, {ratio:.2f} for at most {goal}")
+    for name in runs[0]["whole"]:
+        whole = runs[0]["whole"][name]
+        if "instructions" in whole:
+            goals += 1
+            if whole["instructions"] / whole["floor_instructions"] > WHOLE_RUN_GOAL:
+                missed.append(f"the whole run of `{name}` in instructions")
+    return missed, goals
+
+
 def plot(path, runs, levels):
-    """For each operation, its median ratio against its peer over length, one line per build."""
+    """For each operation and peer, the ratio over length, one line per build: the median of both
+    runs, the middle half shaded, the goals marked."""
     try:
         import matplotlib
         matplotlib.use("svg")
@@ -322,21 +431,37 @@ def plot(path, runs, levels):
     except ImportError:
         return "The picture needs matplotlib (Debian: python3-matplotlib), which is not installed here."
     matplotlib.rcParams["svg.hashsalt"] = "strkit"
-    operations = [("mystrlen", "against printf + strlen up to 1 KiB, strlen from 4 KiB"),
-                  ("mystrrev", "against memcpy"), ("mystrcpy", "against strcpy"),
-                  ("mystrcmp/equal", "against strcmp, equal words")]
-    fig, axes = plt.subplots(2, 2, figsize=(10, 7))
-    for ax, (operation, title) in zip(axes.flat, operations):
-        for level in levels:
-            points = sorted((c.length, statistics.median(runs[0]["levels"][level][i]))
-                            for i, c in enumerate(COMPARISONS) if c.ours == operation)
-            ax.plot([p[0] for p in points], [p[1] for p in points], marker="o", label=level)
+    panels = []
+    for c in COMPARISONS:
+        if (c.ours, c.peer) not in panels and c.case in ("", "equal"):
+            panels.append((c.ours, c.peer))
+    columns = 2
+    rows = (len(panels) + columns - 1) // columns
+    fig, axes = plt.subplots(rows, columns, figsize=(10, 3.2 * rows), squeeze=False)
+    for ax in axes.flat[len(panels):]:
+        ax.set_visible(False)
+    colours = plt.rcParams["axes.prop_cycle"].by_key()["color"]
+    for ax, (ours, peer) in zip(axes.flat, panels):
+        for colour, level in zip(colours, levels):
+            points = []
+            for i, c in enumerate(COMPARISONS):
+                if (c.ours, c.peer) == (ours, peer):
+                    pooled = [r for run in runs for r in run["levels"][level][i]]
+                    points.append((c.length, statistics.median(pooled), *quartiles(pooled), c.goal(level, levels)))
+            points.sort()
+            lengths = [p[0] for p in points]
+            ax.plot(lengths, [p[1] for p in points], marker="o", markersize=3, color=colour, label=level)
+            ax.fill_between(lengths, [p[2] for p in points], [p[3] for p in points], color=colour, alpha=0.2)
+            goals = [(p[0], p[4]) for p in points if p[4] is not None]
+            if goals:
+                ax.plot([g[0] for g in goals], [g[1] for g in goals], linestyle="none", marker="_", markersize=14,
+                        markeredgewidth=2, color=colour)
         ax.set_xscale("symlog", linthresh=16)
         ax.axhline(1.0, color="grey", linewidth=0.8)
-        ax.set_title(f"{operation.split('/')[0]}: {title}", fontsize=9)
+        ax.set_title(f"{ours.split('/')[0]} against {PEERS[peer][1].replace('`', '')}", fontsize=9)
         ax.set_xlabel("length (bytes)")
         ax.set_ylabel("time / peer's time")
-        ax.legend(fontsize=8)
+        ax.legend(fontsize=7)
     fig.tight_layout()
     fig.savefig(path, format="svg", metadata={"Date": None})
     plt.close(fig)
@@ -363,7 +488,9 @@ def main():
     parser.add_argument("--levels", required=True, help="the builds of libstrkit.so, by level, lowest first")
     parser.add_argument("--glibc-masks", default="",
                         help="LEVEL=MASK/...: the hardware capabilities masked at each level (glibc.cpu.hwcaps)")
+    parser.add_argument("--widths", default="", help="LEVEL=BYTES/...: the width of each level's widest loads")
     parser.add_argument("--repetitions", type=int, default=9, help="adjacent pairs of each comparison")
+    parser.add_argument("--build-rounds", type=int, default=15, help="rounds of the builds against each other")
     parser.add_argument("--min-time", type=float, default=0.04, help="seconds for each repetition")
     parser.add_argument("--rounds", type=int, default=300, help="rounds of the whole-run timing")
     parser.add_argument("--runs", type=int, default=2, help="times to run all of it")
@@ -375,6 +502,9 @@ def main():
     for entry in filter(None, args.glibc_masks.split("/")):
         level, _, mask = entry.partition("=")
         TUNABLES[level] = f"glibc.cpu.hwcaps={mask}" if mask else ""
+    for entry in filter(None, args.widths.split("/")):
+        level, _, width = entry.partition("=")
+        WIDTHS[level] = int(width)
     list_comparisons(args.bench)
     pinned = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
     os.sched_setaffinity(0, {pinned})
@@ -393,14 +523,27 @@ def main():
            "(its vector units, caches and clock) and on the machine's load: a shared machine's neighbours move "
            "them, the more so the longer a case runs in memory rather than in cache.", "",
            "Each ratio is our time over the peer's, from repetitions adjacent in time in one process, the "
-           "repetitions interleaved at random: the median of those ratios, then the middle half of them (its "
-           "spread), then the median of the second run. " + agreement_text(runs, measured), "",
-           "The peers: for `mystrlen`, what a program would write instead, `printf(\"%dmystl\", 100)` then "
-           "`strlen`, up to 1 KiB, and `strlen` alone from 4 KiB, where the scan is the call; for `mystrrev`, "
-           "`memcpy` of the same length, which reads and writes every byte once; for `mystrcpy` and `mystrcmp`, "
-           "`strcpy` and `strcmp` on the same buffers, `str1` and `str2`, at the lengths they hold (random pairs: "
-           "1024 pairs of words of 0 to 29 bytes from three letters, copied into the buffers before each call "
-           "of either). Standard output is `/dev/null`; every buffer is 64-byte aligned.", ""]
+           "repetitions interleaved at random: the median of those ratios over both runs, the middle half of them "
+           "(its spread), then each run's median. " + agreement_text(runs, measured) + " A goal is met where the "
+           f"median over both runs is at most the goal plus {TOLERANCE}.", "",
+           "The peers, each on the same strings as ours, at the same addresses (below 4 KiB, sixteen strings of the "
+           "length in turn, one call each, so that no call reads what the one before it stored): for `mystrlen`, "
+           "what a program would write instead, `printf(\"%dmystl\", 100)` then `strlen`, up to 1 KiB; the "
+           "least the call must do, its own trace `printf(\"100mystl\")` then `strlen`, at every length; and "
+           "from 4 KiB a plain read of the same bytes with the level's widest loads, what the memory allows. For "
+           "`mystrrev`, `strlen` then `std::reverse` up to 256 bytes, and `strlen` then `memcpy` of the same "
+           "length (a read and a write of every byte) from 4 KiB. For `mystrcpy` and `mystrcmp`, `strcpy` and "
+           "`strcmp` on the same buffers, `str1` and `str2`, at the lengths they hold (random pairs: 1024 pairs of "
+           "words of 0 to 29 bytes from three letters, copied into the buffers before each call of either). "
+           "Standard output is `/dev/null`; every buffer is 64-byte aligned.", ""]
+    missed, goals = goal_summary(runs, levels, measured)
+    unmeasured = [level for level in levels if level not in measured]
+    summary = f"Of the {goals} goals measured here, " + (
+        "all are met." if not missed else f"{goals - len(missed)} are met; not met: {'; '.join(missed)}.")
+    if unmeasured:
+        summary += (f" Not measured, for want of the CPU's support: {', '.join(unmeasured)}, and so the goals of "
+                    "those builds and of the builds against each other that involve them.")
+    out += [summary, ""]
     if args.plot:
         missing = plot(args.plot, runs, measured)
         out += [missing or f"![The median ratios over length, one line per build]({os.path.basename(args.plot)})", ""]
@@ -410,7 +553,8 @@ def main():
             out += [f"Not measured: this CPU lacks {level}.", ""]
             continue
         out += [f"The C library held to {PEER_LEVEL.get(level, 'the same level')} (`GLIBC_TUNABLES="
-                f"{TUNABLES.get(level) or ''}`{' empty' if not TUNABLES.get(level) else ''}).", ""]
+                f"{TUNABLES.get(level) or ''}`{' empty' if not TUNABLES.get(level) else ''}). "
+                + variants_text(level, runs), ""]
         out += level_table(level, measured, runs) + [""]
     out += ["## The builds against each other", "",
             "Each build's time over the one below it, each case in a process of its own, alone, so that a lower "

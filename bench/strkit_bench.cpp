@@ -1,23 +1,37 @@
-// Each operation and its peer, what a program would write with the C library instead, as two cases
-// of one comparison: <operation>/<input> and <peer>/<input>. bench/report.py runs the two of a
-// comparison in one process, pinned, repetitions interleaved, and divides adjacent repetitions.
+// Each operation and its peers, what a program would write with the C library instead, as cases
+// <operation>/<input> and <peer>/<input>. bench/report.py runs ours and one peer in one process,
+// pinned, repetitions interleaved, and divides adjacent repetitions.
 //
-// - mystrlen against printf("%dmystl", 100) then strlen, up to 1 KiB, where the trace is most of
-//   the call; against strlen alone from 4 KiB, where the scan is.
+// - mystrlen against printf("%dmystl", 100) then strlen up to 1 KiB, where the trace is most of
+//   the call; against its own trace, printf("100mystl"), then strlen (what the call must do at
+//   least) at every length; against a plain read of the same bytes (what the memory allows) from
+//   4 KiB, where the scan is most of it.
+// - mystrrev against strlen then std::reverse up to 256 bytes, and strlen then memcpy of the same
+//   length (a read and a write of every byte) from 4 KiB.
 // - mystrcpy and mystrcmp against strcpy and strcmp on the buffers, at the lengths they hold.
-// - mystrrev against memcpy of the same length, which reads and writes every byte once.
 //
+// The strings of a length are made once for the process, so ours and the peer work on the same
+// bytes at the same addresses; below 4 KiB, sixteen of them, one call on each in turn, so that a
+// call never reads what the one before it has just stored to the same place.
+//
+// Options of its own: --read-width=16|32|64, the loads of the plain read (16 if not given). The
+// context names the file of libstrkit.so and, for each C library function a peer calls, where it
+// resolved to and its first bytes, for the report to say which of glibc's variants ran.
 // Standard output goes to /dev/null and the report to standard error.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <immintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "buffers.h"
@@ -28,13 +42,13 @@ char str2[buffer_size];
 
 namespace {
 
-// A buffer aligned to a cache line. memcpy's source and destination both are: with some other
+// Bytes aligned to a cache line. memcpy's source and destination both are: with some other
 // placements (16 bytes apart modulo 64, as two malloc'd buffers often are) glibc's memcpy can run
-// several times slower, which would make a poor floor.
+// several times slower, which would make a poor peer.
 class Buffer {
 public:
     explicit Buffer(std::size_t n) : bytes_(new (std::align_val_t{64}) char[n]) {}
-    char *data() { return bytes_.get(); }
+    char *data() const { return bytes_.get(); }
 
 private:
     struct Free {
@@ -49,17 +63,46 @@ char letter(std::size_t i)
     return static_cast<char>('a' + i % 26);
 }
 
-// A string of the case's length in its own buffer, and a destination as long.
-struct FreeString {
-    explicit FreeString(const benchmark::State &state)
-        : length(static_cast<std::size_t>(state.range(0))), text(length + 1), copy(length + 1)
+constexpr long KiB = 1024, MiB = 1024 * KiB;
+
+// The strings of one length, each in its own cache lines, and a destination as long as each.
+class Strings {
+public:
+    explicit Strings(std::size_t length)
+        : length_(length), count_(length < 4 * KiB ? 16 : 1), stride_((length + 64) / 64 * 64),
+          text_(count_ * stride_), copy_(stride_)
     {
-        for (std::size_t i = 0; i < length; i++)
-            text.data()[i] = letter(i);
-        text.data()[length] = '\0';
+        for (std::size_t k = 0; k < count_; k++) {
+            char *s = text_.data() + k * stride_;
+            for (std::size_t i = 0; i < length; i++)
+                s[i] = letter(i + k);
+            s[length] = '\0';
+        }
     }
-    std::size_t length;
-    Buffer text, copy;
+    // The next string in turn.
+    char *next()
+    {
+        char *s = text_.data() + next_ * stride_;
+        next_ = (next_ + 1) % count_;
+        return s;
+    }
+    std::size_t length() const { return length_; }
+    char *copy() const { return copy_.data(); }
+
+    // The strings of the case's length, the same for every case of the process.
+    static Strings &of(const benchmark::State &state)
+    {
+        static std::map<std::size_t, std::unique_ptr<Strings>> made;
+        auto length = static_cast<std::size_t>(state.range(0));
+        auto &strings = made[length];
+        if (!strings)
+            strings = std::make_unique<Strings>(length);
+        return *strings;
+    }
+
+private:
+    std::size_t length_, count_, stride_, next_ = 0;
+    Buffer text_, copy_;
 };
 
 // How str2 stands to str1 in a comparison of the buffers.
@@ -111,7 +154,7 @@ struct RandomPairs {
     std::size_t next_pair = 0;
 };
 
-// One case: Input is made once, then call(input) runs as often as the case asks.
+// One case: call(input) as often as the case asks.
 template <class Input, auto call, auto... input_args>
 void measure(benchmark::State &state)
 {
@@ -123,36 +166,111 @@ void measure(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void our_length(FreeString &s)
+// The same, on the process's strings of the case's length.
+template <auto call>
+void measure_strings(benchmark::State &state)
 {
-    char *p = s.text.data();
-    benchmark::DoNotOptimize(p);
-    benchmark::DoNotOptimize(mystrlen(p));
+    Strings &strings = Strings::of(state);
+    for (auto _ : state) {
+        call(strings);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void printf_and_strlen(FreeString &s)
+char *next_string(Strings &strings)
 {
-    char *p = s.text.data();
+    char *p = strings.next();
     benchmark::DoNotOptimize(p);
+    return p;
+}
+
+void our_length(Strings &strings)
+{
+    benchmark::DoNotOptimize(mystrlen(next_string(strings)));
+}
+
+void printf_and_strlen(Strings &strings)
+{
+    char *p = next_string(strings);
     std::printf("%dmystl", 100);
     benchmark::DoNotOptimize(std::strlen(p));
 }
 
-void c_length(FreeString &s)
+void trace_and_strlen(Strings &strings)
 {
-    char *p = s.text.data();
-    benchmark::DoNotOptimize(p);
+    char *p = next_string(strings);
+    std::printf("100mystl");
     benchmark::DoNotOptimize(std::strlen(p));
 }
 
-void our_reversal(FreeString &s)
+// The plain read: every byte of the string, four blocks at a time (n is a multiple of 256), the
+// blocks or'ed so that every load counts; the width is the level's widest loads.
+void read16(const char *p, std::size_t n)
 {
-    mystrrev(s.text.data());
+    __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+    for (std::size_t i = 0; i < n; i += 64) {
+        a = _mm_or_si128(a, _mm_load_si128(reinterpret_cast<const __m128i *>(p + i)));
+        b = _mm_or_si128(b, _mm_load_si128(reinterpret_cast<const __m128i *>(p + i + 16)));
+        c = _mm_or_si128(c, _mm_load_si128(reinterpret_cast<const __m128i *>(p + i + 32)));
+        d = _mm_or_si128(d, _mm_load_si128(reinterpret_cast<const __m128i *>(p + i + 48)));
+    }
+    alignas(16) char sink[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(sink), _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
+    benchmark::DoNotOptimize(sink);
 }
 
-void copy_of_the_length(FreeString &s)
+__attribute__((target("avx2"))) void read32(const char *p, std::size_t n)
 {
-    std::memcpy(s.copy.data(), s.text.data(), s.length);
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+    for (std::size_t i = 0; i < n; i += 128) {
+        a = _mm256_or_si256(a, _mm256_load_si256(reinterpret_cast<const __m256i *>(p + i)));
+        b = _mm256_or_si256(b, _mm256_load_si256(reinterpret_cast<const __m256i *>(p + i + 32)));
+        c = _mm256_or_si256(c, _mm256_load_si256(reinterpret_cast<const __m256i *>(p + i + 64)));
+        d = _mm256_or_si256(d, _mm256_load_si256(reinterpret_cast<const __m256i *>(p + i + 96)));
+    }
+    alignas(32) char sink[32];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sink),
+                       _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)));
+    benchmark::DoNotOptimize(sink);
+}
+
+__attribute__((target("avx512f"))) void read64(const char *p, std::size_t n)
+{
+    __m512i a = _mm512_setzero_si512(), b = a, c = a, d = a;
+    for (std::size_t i = 0; i < n; i += 256) {
+        a = _mm512_or_si512(a, _mm512_load_si512(p + i));
+        b = _mm512_or_si512(b, _mm512_load_si512(p + i + 64));
+        c = _mm512_or_si512(c, _mm512_load_si512(p + i + 128));
+        d = _mm512_or_si512(d, _mm512_load_si512(p + i + 192));
+    }
+    alignas(64) char sink[64];
+    _mm512_store_si512(sink, _mm512_or_si512(_mm512_or_si512(a, b), _mm512_or_si512(c, d)));
+    benchmark::DoNotOptimize(sink);
+}
+
+void (*plain_read)(const char *, std::size_t) = read16;
+
+void read_of_the_length(Strings &strings)
+{
+    plain_read(next_string(strings), strings.length());
+}
+
+void our_reversal(Strings &strings)
+{
+    mystrrev(strings.next());
+}
+
+void strlen_and_reverse(Strings &strings)
+{
+    char *p = strings.next();
+    std::reverse(p, p + std::strlen(p));
+}
+
+void strlen_and_memcpy(Strings &strings)
+{
+    const char *p = strings.next();
+    std::memcpy(strings.copy(), p, std::strlen(p));
 }
 
 void our_copy(Words &w)
@@ -186,54 +304,111 @@ void c_comparison(Input &input)
 
 using Case = void (*)(benchmark::State &);
 
-// Registers a comparison: ours under its name and the peer under its, at each length.
-void compare(const std::string &ours, Case our_case, const std::string &peer, Case peer_case,
-             const std::vector<long> &lengths)
+void cases(const std::string &name, Case function, const std::vector<long> &inputs)
 {
-    for (const auto &[name, function] : {std::pair{ours, our_case}, std::pair{peer, peer_case}}) {
-        auto *b = benchmark::RegisterBenchmark(name.c_str(), function);
-        for (long n : lengths)
-            b->Arg(n);
+    auto *b = benchmark::RegisterBenchmark(name.c_str(), function);
+    for (long n : inputs)
+        b->Arg(n);
+}
+
+void register_cases()
+{
+    const std::vector<long> short_lengths = {0, 14, 29, 64, 256, KiB},
+                            long_lengths = {4 * KiB, 16 * KiB, 64 * KiB, 256 * KiB, MiB, 4 * MiB, 16 * MiB};
+    std::vector<long> lengths = short_lengths;
+    lengths.insert(lengths.end(), long_lengths.begin(), long_lengths.end());
+    cases("mystrlen", measure_strings<our_length>, lengths);
+    cases("printf+strlen", measure_strings<printf_and_strlen>, short_lengths);
+    cases("trace+strlen", measure_strings<trace_and_strlen>, lengths);
+    cases("read", measure_strings<read_of_the_length>, long_lengths);
+
+    cases("mystrrev", measure_strings<our_reversal>, {0, 14, 29, 256, 4 * KiB, 64 * KiB, MiB, 16 * MiB});
+    cases("strlen+reverse", measure_strings<strlen_and_reverse>, {0, 14, 29, 256});
+    cases("strlen+memcpy", measure_strings<strlen_and_memcpy>, {4 * KiB, 64 * KiB, MiB, 16 * MiB});
+
+    const std::vector<long> words = {0, 14, 29};
+    cases("mystrcpy", measure<Words, our_copy>, words);
+    cases("strcpy", measure<Words, c_copy>, words);
+    const std::vector<long> compared = {0, 5, 15, 29}, differing = {5, 15, 29};
+    cases("mystrcmp/equal", measure<Words, our_comparison<Words>, equal>, compared);
+    cases("strcmp/equal", measure<Words, c_comparison<Words>, equal>, compared);
+    cases("mystrcmp/first", measure<Words, our_comparison<Words>, first_byte>, differing);
+    cases("strcmp/first", measure<Words, c_comparison<Words>, first_byte>, differing);
+    cases("mystrcmp/last", measure<Words, our_comparison<Words>, last_byte>, differing);
+    cases("strcmp/last", measure<Words, c_comparison<Words>, last_byte>, differing);
+    cases("mystrcmp/random", measure<RandomPairs, our_comparison<RandomPairs>>, {0});
+    cases("strcmp/random", measure<RandomPairs, c_comparison<RandomPairs>>, {0});
+}
+
+// The file that the loader took the function at address from (for libstrkit.so, which tells the
+// build's level), and the address's offset in it.
+std::pair<std::string, std::size_t> origin(const void *address)
+{
+    Dl_info info;
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return {"unknown", 0};
+    return {info.dli_fname, static_cast<std::size_t>(static_cast<const char *>(address) -
+                                                     static_cast<const char *>(info.dli_fbase))};
+}
+
+// For each C library function that a peer calls: the file and offset it resolved to (glibc picks
+// a variant for the CPU and GLIBC_TUNABLES) and its first 256 bytes of code, in hexadecimal.
+void describe_peers()
+{
+    for (const char *name : {"strlen", "memcpy", "strcpy", "strcmp"}) {
+        const auto *code = static_cast<const unsigned char *>(dlsym(RTLD_DEFAULT, name));
+        if (code == nullptr)
+            continue;
+        const auto [file, offset] = origin(code);
+        std::string bytes;
+        char hex[3];
+        for (std::size_t i = 0; i < 256; i++) {
+            std::snprintf(hex, sizeof hex, "%02x", code[i]);
+            bytes += hex;
+        }
+        benchmark::AddCustomContext(std::string("peer.") + name,
+                                    file + "+" + std::to_string(offset) + " " + bytes);
     }
 }
 
-constexpr long KiB = 1024, MiB = 1024 * KiB;
-
-void register_comparisons()
+// Takes --read-width=N out of the arguments. False if it is there but not a width.
+bool take_read_width(int &argc, char **argv)
 {
-    compare("mystrlen", measure<FreeString, our_length>, "printf+strlen",
-            measure<FreeString, printf_and_strlen>, {0, 14, 29, 64, 256, KiB});
-    compare("mystrlen", measure<FreeString, our_length>, "strlen", measure<FreeString, c_length>,
-            {4 * KiB, 16 * KiB, 64 * KiB, 256 * KiB, MiB, 4 * MiB, 16 * MiB});
-    compare("mystrrev", measure<FreeString, our_reversal>, "memcpy", measure<FreeString, copy_of_the_length>,
-            {0, 14, 29, 256, 4 * KiB, 64 * KiB, MiB, 16 * MiB});
-    const std::vector<long> words = {0, 14, 29};
-    compare("mystrcpy", measure<Words, our_copy>, "strcpy", measure<Words, c_copy>, words);
-    const std::vector<long> compared = {0, 5, 15, 29};
-    compare("mystrcmp/equal", measure<Words, our_comparison<Words>, equal>, "strcmp/equal",
-            measure<Words, c_comparison<Words>, equal>, compared);
-    compare("mystrcmp/first", measure<Words, our_comparison<Words>, first_byte>, "strcmp/first",
-            measure<Words, c_comparison<Words>, first_byte>, {5, 15, 29});
-    compare("mystrcmp/last", measure<Words, our_comparison<Words>, last_byte>, "strcmp/last",
-            measure<Words, c_comparison<Words>, last_byte>, {5, 15, 29});
-    compare("mystrcmp/random", measure<RandomPairs, our_comparison<RandomPairs>>, "strcmp/random",
-            measure<RandomPairs, c_comparison<RandomPairs>>, {0});
-}
-
-// The file the loader took libstrkit.so from, which tells the build's level.
-std::string library_file()
-{
-    Dl_info info;
-    int (*function)(char *) = mystrlen;
-    return dladdr(reinterpret_cast<void *>(function), &info) != 0 ? info.dli_fname : "unknown";
+    constexpr std::string_view option = "--read-width=";
+    int kept = 1;
+    bool good = true;
+    for (int i = 1; i < argc; i++) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, option.size()) != option) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const auto width = argument.substr(option.size());
+        if (width == "16")
+            plain_read = read16;
+        else if (width == "32")
+            plain_read = read32;
+        else if (width == "64")
+            plain_read = read64;
+        else
+            good = false;
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return good;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    register_comparisons();
-    benchmark::AddCustomContext("libstrkit", library_file());
+    if (!take_read_width(argc, argv)) {
+        std::fprintf(stderr, "strkit_bench: --read-width takes 16, 32 or 64\n");
+        return 1;
+    }
+    register_cases();
+    benchmark::AddCustomContext("libstrkit", origin(reinterpret_cast<const void *>(&mystrlen)).first);
+    describe_peers();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
