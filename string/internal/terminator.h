@@ -34,27 +34,19 @@ inline constexpr bool under_memory_sanitizer = false;
 #if !defined(__clang__)
 #pragma GCC pop_options
 #endif
-// The request passes its arguments in a local array of constants, which the stack protector would
-// guard, giving the unit a reference to __stack_chk_fail; out of line and unguarded, it does not.
-__attribute__((noinline, no_stack_protector)) static bool ask_valgrind()
-{
-    return RUNNING_ON_VALGRIND != 0;
-}
-// Valgrind runs a process from its first instruction, so the answer holds for the process: asked
-// once, by the first call, and kept. Calls may ask at once and store the same answer, atomically:
-// under valgrind with an exchange, which helgrind, like mystrlen's xl, takes as synchronised.
-static int valgrind_answer; // 0 until asked, then 1 natively, 2 under valgrind
+// valgrind's own request, RUNNING_ON_VALGRIND, but for where its arguments are: the macro builds
+// them in a local array, which the stack protector would guard, giving the unit a reference to
+// __stack_chk_fail; here they are a constant block. Natively the rotations leave %rdi as it was
+// and the exchange does nothing: a few register instructions, inline.
 static inline bool on_valgrind()
 {
-    int answer = __atomic_load_n(&valgrind_answer, __ATOMIC_RELAXED);
-    if (answer == 0) [[unlikely]] {
-        answer = ask_valgrind() ? 2 : 1;
-        if (answer == 2)
-            __atomic_exchange_n(&valgrind_answer, answer, __ATOMIC_RELAXED);
-        else
-            __atomic_store_n(&valgrind_answer, answer, __ATOMIC_RELAXED);
-    }
-    return answer == 2;
+    static const unsigned long request[6] = {VG_USERREQ__RUNNING_ON_VALGRIND, 0, 0, 0, 0, 0};
+    unsigned long running = 0;
+    __asm__ volatile(__SPECIAL_INSTRUCTION_PREAMBLE "xchgq %%rbx,%%rbx"
+                     : "=d"(running)
+                     : "a"(request), "0"(running)
+                     : "cc", "memory");
+    return running != 0;
 }
 #else
 static inline bool on_valgrind()
@@ -152,7 +144,7 @@ static inline std::size_t block_terminator_index(const char *s)
 }
 
 // Whether the scan must read exactly the string's bytes, as above. A caller that also needs
-// valgrind's answer passes it on.
+// valgrind's answer passes it on, so that a call asks once.
 static inline bool scan_plainly(bool valgrind = on_valgrind())
 {
     return under_memory_sanitizer || valgrind;
