@@ -144,7 +144,9 @@ TEST_F(SharedLibrary, EveryBuildExportsTheOperationsAndRefersToItsImports)
     }
 }
 
-TEST_F(SharedLibrary, EveryBuildKeepsXlLocal)
+// The symbol table (.symtab) of each build in the tree, as linked: xl a local symbol there. A
+// packaged library is stripped of that table, and the dynamic one never holds xl (above).
+TEST_F(SharedLibrary, EveryBuildInTheTreeKeepsXlAsALocalSymbol)
 {
     for (const auto &library : libraries)
         EXPECT_EQ(symbols(library, false).local.count("xl"), 1u) << library;

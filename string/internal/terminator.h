@@ -113,12 +113,12 @@ static inline std::size_t zero_in_group(const char *s, const char *p)
     return static_cast<std::size_t>(p - s + __builtin_ctzll(zeros));
 }
 
-// The same. Every read is of an aligned block, or group of blocks, that holds a byte of the
-// string, so a read past the terminator never crosses a page. The first block's bytes before s
-// are shifted out of its mask; then single blocks up to a group boundary, a group at a time, and
-// the block in the group that holds the terminator. Where Wide differs from Block, the groups are
-// of Wide's blocks from the first page boundary wide_blocks_from bytes or more past s, which is a
-// boundary of both kinds of group.
+// The index of the first zero byte at or after s, a block at a time. Every read is of an aligned
+// block, or group of blocks, that holds a byte of the string, so a read past the terminator never
+// crosses a page. The first block's bytes before s are shifted out of its mask; then single blocks
+// up to a group boundary, a group at a time, and the block in the group that holds the terminator.
+// Where Wide differs from Block, the groups are of Wide's blocks from the first page boundary
+// wide_blocks_from bytes or more past s, which is a boundary of both kinds of group.
 template <class Block, class Wide = Block>
 static inline std::size_t block_terminator_index(const char *s)
 {
