@@ -26,18 +26,15 @@ import time
 
 LOADER = "/lib64/ld-linux-x86-64.so.2"
 
-# What the C library may use at each level: the features that the level's next one adds are
-# masked, which the loader also obeys in taking a glibc-hwcaps build. From the levels' records
-# (--glibc-masks), by level: GLIBC_TUNABLES, or empty for none. WIDTHS (--widths): the width of
-# each level's widest loads, for the plain read.
+# What the C library may use at each level, from the levels' records: TUNABLES (--glibc-masks), the
+# features that the level's next one adds masked, which the loader also obeys in taking a
+# glibc-hwcaps build (GLIBC_TUNABLES, or empty for none); CODE (--glibc-code), the widest of its
+# instruction sets, as variant() names them, that the peers may then run; WIDTHS (--widths), the
+# width of the level's widest loads, for the plain read.
 TUNABLES = {}
+CODE = {}
 WIDTHS = {}
-PEER_LEVEL = {"baseline": "its SSE2 code", "x86-64-v2": "its SSE4.2, SSSE3 and SSE2 code",
-              "x86-64-v3": "its AVX2 code", "x86-64-v4": "its best (EVEX) code"}
-# The instruction sets that a peer's code may show at each level, as variant() names them.
-ALLOWED = {"baseline": {"SSE2", "scalar"}, "x86-64-v2": {"SSE2", "scalar", "SSSE3", "SSE4.2"},
-           "x86-64-v3": {"SSE2", "scalar", "SSSE3", "SSE4.2", "AVX", "AVX2"},
-           "x86-64-v4": {"SSE2", "scalar", "SSSE3", "SSE4.2", "AVX", "AVX2", "EVEX", "EVEX 512-bit"}}
+INSTRUCTION_SETS = ["scalar", "SSE2", "SSSE3", "SSE4.2", "AVX", "AVX2", "EVEX", "EVEX 512-bit"]
 # A verdict is on the median of both runs' ratios, which may lie above the goal by this much: the
 # two runs of a quiet machine agree to about 1% at the median.
 TOLERANCE = 0.01
@@ -337,7 +334,8 @@ def variants_text(level, runs):
     parts, beyond = [], []
     for name, (instructions, where) in sorted(variants.items()):
         parts.append(f"`{name}` {instructions} (`{where}`)")
-        if instructions not in ALLOWED.get(level, {instructions}):
+        allowed = CODE.get(level, INSTRUCTION_SETS[-1])
+        if INSTRUCTION_SETS.index(instructions) > INSTRUCTION_SETS.index(allowed):
             beyond.append(name)
     text = ("The C library functions that the peers call ran, by the instructions in the first 256 bytes of "
             "the code each resolved to: " + ", ".join(parts) + ".")
@@ -488,6 +486,8 @@ def main():
     parser.add_argument("--levels", required=True, help="the builds of libstrkit.so, by level, lowest first")
     parser.add_argument("--glibc-masks", default="",
                         help="LEVEL=MASK/...: the hardware capabilities masked at each level (glibc.cpu.hwcaps)")
+    parser.add_argument("--glibc-code", default="",
+                        help="LEVEL=SET/...: the widest instruction set the C library may run at each level")
     parser.add_argument("--widths", default="", help="LEVEL=BYTES/...: the width of each level's widest loads")
     parser.add_argument("--repetitions", type=int, default=9, help="adjacent pairs of each comparison")
     parser.add_argument("--build-rounds", type=int, default=15, help="rounds of the builds against each other")
@@ -502,6 +502,9 @@ def main():
     for entry in filter(None, args.glibc_masks.split("/")):
         level, _, mask = entry.partition("=")
         TUNABLES[level] = f"glibc.cpu.hwcaps={mask}" if mask else ""
+    for entry in filter(None, args.glibc_code.split("/")):
+        level, _, code = entry.partition("=")
+        CODE[level] = code
     for entry in filter(None, args.widths.split("/")):
         level, _, width = entry.partition("=")
         WIDTHS[level] = int(width)
@@ -552,7 +555,7 @@ def main():
         if level not in supported:
             out += [f"Not measured: this CPU lacks {level}.", ""]
             continue
-        out += [f"The C library held to {PEER_LEVEL.get(level, 'the same level')} (`GLIBC_TUNABLES="
+        out += [f"The C library held to its {CODE.get(level, INSTRUCTION_SETS[-1])} code (`GLIBC_TUNABLES="
                 f"{TUNABLES.get(level) or ''}`{' empty' if not TUNABLES.get(level) else ''}). "
                 + variants_text(level, runs), ""]
         out += level_table(level, measured, runs) + [""]

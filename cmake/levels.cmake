@@ -9,12 +9,13 @@ set(STRKIT_MODULE_LEVEL "" CACHE STRING
 # One record for each level the loader searches glibc-hwcaps/ for, and the baseline: its name (the
 # loader's, and -march's), the widest block its build uses (blocks.h takes it from the compiler's
 # target macros, checked against this), an instruction that its build's code holds and no lower
-# level's does (as objdump writes it, an ECMAScript regular expression), and the hardware
+# level's does (as objdump writes it, an ECMAScript regular expression), the hardware
 # capabilities masked so that the C library's own string functions keep to the level too (the
-# benchmark's peers). STRKIT_LEVEL_<name>_<FIELD> holds each field.
+# benchmark's peers), and the widest of the C library's code the level allows them, as
+# bench/report.py names instruction sets. STRKIT_LEVEL_<name>_<FIELD> holds each field.
 function(strkit_level name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WIDEST;INSTRUCTION;GLIBC_MASK" "")
-    foreach(field WIDEST INSTRUCTION GLIBC_MASK)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WIDEST;INSTRUCTION;GLIBC_MASK;GLIBC_CODE" "")
+    foreach(field WIDEST INSTRUCTION GLIBC_MASK GLIBC_CODE)
         set(STRKIT_LEVEL_${name}_${field} "${arg_${field}}" PARENT_SCOPE)
     endforeach()
     if(NOT name STREQUAL "baseline")
@@ -26,10 +27,10 @@ set(STRKIT_KNOWN_LEVELS)
 # with AVX masked.)
 set(avx512 "-AVX512F,-AVX512BW,-AVX512VL,-AVX512DQ,-AVX512CD")
 set(avx "-AVX,-AVX2,-AVX_Fast_Unaligned_Load,${avx512}")
-strkit_level(baseline WIDEST 16 GLIBC_MASK "-SSSE3,-SSE4_1,-SSE4_2,${avx}")
-strkit_level(x86-64-v2 WIDEST 16 INSTRUCTION "[[:blank:]]v?pshufb " GLIBC_MASK "${avx}")
-strkit_level(x86-64-v3 WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}")
-strkit_level(x86-64-v4 WIDEST 64 INSTRUCTION "%zmm")
+strkit_level(baseline WIDEST 16 GLIBC_MASK "-SSSE3,-SSE4_1,-SSE4_2,${avx}" GLIBC_CODE SSE2)
+strkit_level(x86-64-v2 WIDEST 16 INSTRUCTION "[[:blank:]]v?pshufb " GLIBC_MASK "${avx}" GLIBC_CODE SSE4.2)
+strkit_level(x86-64-v3 WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}" GLIBC_CODE AVX2)
+strkit_level(x86-64-v4 WIDEST 64 INSTRUCTION "%zmm" GLIBC_CODE "EVEX 512-bit")
 list(JOIN STRKIT_KNOWN_LEVELS ", " known)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     if(NOT level IN_LIST STRKIT_KNOWN_LEVELS)
