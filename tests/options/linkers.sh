@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# linkers.sh SOURCE_DIR WORK: with the link flags that distributions use against undefined symbols
-# (-z defs, --no-undefined), every build of libstrkit.so links with bfd, gold and lld, and defines
-# in its dynamic symbol table the four operations and nothing else.
+# linkers.sh SOURCE_DIR WORK UNIT...: with the link flags that distributions use against undefined
+# symbols (-z defs, --no-undefined), every build of libstrkit.so links with bfd, gold and lld, and
+# defines in its dynamic symbol table the operations, one for each unit, and nothing else.
 set -euo pipefail
 source=$1 work=$2
+shift 2
+expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
 rm -rf "$work"
 status=0
 for linker in bfd gold lld; do
@@ -22,7 +24,7 @@ for linker in bfd gold lld; do
     fi
     while IFS= read -r -d '' library; do
         defined=$(nm -D --defined-only "$library" | awk '{ print $3 }' | sort | tr '\n' ' ')
-        if [[ "$defined" != "mystrcmp mystrcpy mystrlen mystrrev " ]]; then
+        if [[ "$defined" != "$expected" ]]; then
             echo "$linker: ${library#"$build"/} defines: $defined" >&2
             status=1
         fi
