@@ -82,10 +82,12 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [[ -z "$(readelf -d "$root/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "strdemo has a RUNPATH"
 [[ "$(echo hello world | LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$root/usr/bin/strdemo" | tail -1)" == "Reverse:olleh world" ]] ||
     fail "the packaged strdemo does not run"
-flags=$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs strkit)
-eval "flags=($flags)"
+# shellcheck source=../support/consumers.sh
+source "$source/tests/support/consumers.sh"
+words flags env PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" \
+    pkg-config --cflags --libs strkit
 cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$root/usr/lib/$multiarch" -o "$work/consumer"
-[[ "$(LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$work/consumer")" == "100mystl 5 hello 1 olleh" ]] ||
+[[ "$(LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$work/consumer")" == "$(expect)" ]] ||
     fail "a program built against the packages does not run"
 
 # Reproducible: another folder, another time, no tests.

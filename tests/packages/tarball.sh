@@ -17,10 +17,11 @@ unpacked=$work/unpacked/at/some/place
 mkdir -p "$unpacked" && tar -xzf "$tarball" -C "$unpacked" --strip-components=1
 pc=$(find "$unpacked" -name strkit.pc)
 libdir=$(dirname "$(dirname "$pc")")
-expected="100mystl 5 hello 1 olleh"
+# shellcheck source=../support/consumers.sh
+source "$(dirname "$0")/../support/consumers.sh"
+expected=$(expect)
 [[ "$(echo hello world | "$unpacked/bin/strdemo")" == *"Reverse:olleh world" ]] || fail "its strdemo does not run"
-flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs strkit)
-eval "flags=($flags)"
+words flags env PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs strkit
 cc "$consumers/c-consumer/main.c" "${flags[@]}" -o "$work/pc-consumer"
 [[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] || fail "its strkit.pc does not serve: ${flags[*]}"
 cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
