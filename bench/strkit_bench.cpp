@@ -360,14 +360,14 @@ void describe_peers()
         if (code == nullptr)
             continue;
         const auto [file, offset] = origin(code);
-        std::string bytes;
+        std::string value = file;
+        value += "+" + std::to_string(offset) + " ";
         char hex[3];
         for (std::size_t i = 0; i < 256; i++) {
             std::snprintf(hex, sizeof hex, "%02x", code[i]);
-            bytes += hex;
+            value += hex;
         }
-        benchmark::AddCustomContext(std::string("peer.") + name,
-                                    file + "+" + std::to_string(offset) + " " + bytes);
+        benchmark::AddCustomContext(std::string("peer.") + name, value);
     }
 }
 
