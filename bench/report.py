@@ -294,19 +294,29 @@ def agreement(a, b):
     return abs(statistics.median(a) - statistics.median(b)) / statistics.median(a)
 
 
-def goal_cells(ratio, goal, tolerance=TOLERANCE):
+def verdict(ratios, goal, tolerance=TOLERANCE):
+    """"yes" where the median of the ratios is at most the goal plus the tolerance; "no" where even
+    their lower quartile is above the goal; else "within the spread": the machine's noise, not the
+    code, decides such a verdict from run to run."""
+    if statistics.median(ratios) <= goal + tolerance:
+        return "yes"
+    return "no" if quartiles(ratios)[0] > goal else "within the spread"
+
+
+def goal_cells(ratios, goal, tolerance=TOLERANCE):
     if goal is None:
         return ["", ""]
-    return [f"at most {goal}", "yes" if ratio <= goal + tolerance else "**no**"]
+    met = verdict(ratios, goal, tolerance)
+    return [f"at most {goal}", "**no**" if met == "no" else met]
 
 
 def run_cells(per_run):
     """The cells of one figure from each run's ratios: the median and middle half of all of them,
-    then each run's median; and that median of all, on which the verdict is."""
+    then each run's median; and all of them, on which the verdict is."""
     pooled = [r for ratios in per_run for r in ratios]
     ratio, spread = figure(pooled)
     medians = [f"{statistics.median(ratios):.2f}" for ratios in per_run] + [""] * (2 - len(per_run))
-    return [ratio, spread] + medians[:2], statistics.median(pooled)
+    return [ratio, spread] + medians[:2], pooled
 
 
 RUN_COLUMNS = ["ratio", "middle half", "first run", "second run"]
@@ -366,7 +376,7 @@ def whole_table(runs):
         if "instructions" in first:
             counted = first["instructions"] / first["floor_instructions"]
             counts = [f"{counted:.3f}", f"{first['instructions']} / {first['floor_instructions']}"]
-            counts += goal_cells(counted, WHOLE_RUN_GOAL, tolerance=0)
+            counts += goal_cells([counted], WHOLE_RUN_GOAL, tolerance=0)
         else:
             counts = ["(no valgrind)", "", "", ""]
         lines.append(row([what] + cells + [times] + counts))
@@ -390,33 +400,29 @@ def agreement_text(runs, levels):
 
 
 def goal_summary(runs, levels, measured):
-    """The goals not met, as text, and how many goals were measured."""
-    missed, goals = [], 0
+    """The goals measured, as (verdict, text) pairs."""
+    goals = []
     for level in measured:
         for i, c in enumerate(COMPARISONS):
             goal = c.goal(level, levels)
-            if goal is None:
-                continue
-            goals += 1
-            ratio = statistics.median([r for run in runs for r in run["levels"][level][i]])
-            if ratio > goal + TOLERANCE:
-                missed.append(f"{level} `{c.operation()}` at {size_text(c.length)} against "
-                              f"{PEERS[c.peer][1]}, {ratio:.2f} for at most {goal}")
+            if goal is not None:
+                ratios = [r for run in runs for r in run["levels"][level][i]]
+                goals.append((verdict(ratios, goal), f"{level} `{c.operation()}` at {size_text(c.length)} against "
+                              f"{PEERS[c.peer][1]}, {statistics.median(ratios):.2f} for at most {goal}"))
     for upper in runs[0]["builds"]:
         if upper != "x86-64-v4":
             continue
         for case, goal in BUILD_CASES:
-            goals += 1
-            ratio = statistics.median([r for run in runs for r in run["builds"][upper][case]])
-            if ratio > goal + TOLERANCE:
-                missed.append(f"{upper} over the build below at `{case}`, {ratio:.2f} for at most {goal}")
+            ratios = [r for run in runs for r in run["builds"][upper][case]]
+            goals.append((verdict(ratios, goal), f"{upper} over the build below at `{case}`, "
+                          f"{statistics.median(ratios):.2f} for at most {goal}"))
     for name in runs[0]["whole"]:
         whole = runs[0]["whole"][name]
         if "instructions" in whole:
-            goals += 1
-            if whole["instructions"] / whole["floor_instructions"] > WHOLE_RUN_GOAL:
-                missed.append(f"the whole run of `{name}` in instructions")
-    return missed, goals
+            counted = whole["instructions"] / whole["floor_instructions"]
+            goals.append((verdict([counted], WHOLE_RUN_GOAL, 0),
+                          f"the whole run of `{name}` in instructions, {counted:.3f} for at most {WHOLE_RUN_GOAL}"))
+    return goals
 
 
 def plot(path, runs, levels):
@@ -528,7 +534,8 @@ def main():
            "Each ratio is our time over the peer's, from repetitions adjacent in time in one process, the "
            "repetitions interleaved at random: the median of those ratios over both runs, the middle half of them "
            "(its spread), then each run's median. " + agreement_text(runs, measured) + " A goal is met where the "
-           f"median over both runs is at most the goal plus {TOLERANCE}.", "",
+           f"median over both runs is at most the goal plus {TOLERANCE}, and not met where even the lower "
+           "quartile lies above it; between the two it is within the spread.", "",
            "The peers, each on the same strings as ours, at the same addresses (below 4 KiB, sixteen strings of the "
            "length in turn, one call each, so that no call reads what the one before it stored): for `mystrlen`, "
            "what a program would write instead, `printf(\"%dmystl\", 100)` then `strlen`, up to 1 KiB; the "
@@ -539,10 +546,13 @@ def main():
            "`strcmp` on the same buffers, `str1` and `str2`, at the lengths they hold (random pairs: 1024 pairs of "
            "words of 0 to 29 bytes from three letters, copied into the buffers before each call of either). "
            "Standard output is `/dev/null`; every buffer is 64-byte aligned.", ""]
-    missed, goals = goal_summary(runs, levels, measured)
+    goals = goal_summary(runs, levels, measured)
     unmeasured = [level for level in levels if level not in measured]
-    summary = f"Of the {goals} goals measured here, " + (
-        "all are met." if not missed else f"{goals - len(missed)} are met; not met: {'; '.join(missed)}.")
+    summary = f"Of the {len(goals)} goals measured here, {sum(v == 'yes' for v, _ in goals)} are met."
+    for which, what in (("no", "Not met"), ("within the spread", "Within the spread, met or not as the noise falls")):
+        listed = [text for v, text in goals if v == which]
+        if listed:
+            summary += f" {what}: {'; '.join(listed)}."
     if unmeasured:
         summary += (f" Not measured, for want of the CPU's support: {', '.join(unmeasured)}, and so the goals of "
                     "those builds and of the builds against each other that involve them.")
