@@ -19,4 +19,4 @@ add_test(NAME Lint.cppcheck
             --library=googletest --enable=warning,performance,portability --inline-suppr
             --suppress=missingIncludeSystem --error-exitcode=1 --quiet)
 add_test(NAME Lint.format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${sources})
-set_tests_properties(Lint.cppcheck Lint.format PROPERTIES LABELS lint)
+strkit_label_tests(Lint.cppcheck Lint.format)
