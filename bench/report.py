@@ -310,13 +310,18 @@ def goal_cells(ratios, goal, tolerance=TOLERANCE):
     return [f"at most {goal}", "**no**" if met == "no" else met]
 
 
+def pooled(per_run):
+    """Each run's ratios of one figure, as one list."""
+    return [r for ratios in per_run for r in ratios]
+
+
 def run_cells(per_run):
     """The cells of one figure from each run's ratios: the median and middle half of all of them,
     then each run's median; and all of them, on which the verdict is."""
-    pooled = [r for ratios in per_run for r in ratios]
-    ratio, spread = figure(pooled)
+    all_ratios = pooled(per_run)
+    ratio, spread = figure(all_ratios)
     medians = [f"{statistics.median(ratios):.2f}" for ratios in per_run] + [""] * (2 - len(per_run))
-    return [ratio, spread] + medians[:2], pooled
+    return [ratio, spread] + medians[:2], all_ratios
 
 
 RUN_COLUMNS = ["ratio", "middle half", "first run", "second run"]
@@ -325,14 +330,14 @@ RUN_COLUMNS = ["ratio", "middle half", "first run", "second run"]
 def level_table(level, levels, runs):
     lines = [row(["operation", "input", "against"] + RUN_COLUMNS + ["goal", "met"]), row(["---"] * 9)]
     for i, c in enumerate(COMPARISONS):
-        cells, pooled = run_cells([run["levels"][level][i] for run in runs])
+        cells, ratios = run_cells([run["levels"][level][i] for run in runs])
         where = size_text(c.length) if c.case != "random pairs" else "0 to 29 B"
         if c.case:
             where += f", {c.case}"
         against = PEERS[c.peer][1]
         if c.peer == "read":
             against += f" ({WIDTHS.get(level, 16)}-byte loads)"
-        lines.append(row([f"`{c.operation()}`", where, against] + cells + goal_cells(pooled, c.goal(level, levels))))
+        lines.append(row([f"`{c.operation()}`", where, against] + cells + goal_cells(ratios, c.goal(level, levels))))
     return lines
 
 
@@ -355,19 +360,20 @@ def variants_text(level, runs):
 
 
 def builds_table(upper, lower, runs):
-    lines = [row(["operation", "length", f"{upper} / {lower}", "middle half", "first run", "second run", "goal",
-                  "met"]), row(["---"] * 8)]
+    lines = [row(["operation", "length", f"{upper} / {lower}"] + RUN_COLUMNS[1:] + ["goal", "met"]),
+             row(["---"] * 8)]
     for case, goal in BUILD_CASES:
-        cells, pooled = run_cells([run["builds"][upper][case] for run in runs])
+        cells, ratios = run_cells([run["builds"][upper][case] for run in runs])
         operation, length = case.split("/")
         goal = goal if upper == "x86-64-v4" else None
-        lines.append(row([f"`{operation}`", size_text(int(length))] + cells + goal_cells(pooled, goal)))
+        lines.append(row([f"`{operation}`", size_text(int(length))] + cells + goal_cells(ratios, goal)))
     return lines
 
 
 def whole_table(runs):
-    lines = [row(["program", "wall time / floor", "middle half", "first run", "second run", "median run, floor",
-                  "instructions / floor", "instructions", "goal for instructions", "met"]), row(["---"] * 10)]
+    lines = [row(["program", "wall time / floor"] + RUN_COLUMNS[1:] + ["median run, floor", "instructions / floor",
+                                                             "instructions", "goal for instructions", "met"]),
+             row(["---"] * 10)]
     for name, what in (("strdemo", "`strdemo` (libstrkit.so through its RUNPATH)"),
                        ("strdemo-objects", "`strdemo-objects` (the modules linked in)")):
         first = runs[0]["whole"][name]
@@ -406,14 +412,14 @@ def goal_summary(runs, levels, measured):
         for i, c in enumerate(COMPARISONS):
             goal = c.goal(level, levels)
             if goal is not None:
-                ratios = [r for run in runs for r in run["levels"][level][i]]
+                ratios = pooled([run["levels"][level][i] for run in runs])
                 goals.append((verdict(ratios, goal), f"{level} `{c.operation()}` at {size_text(c.length)} against "
                               f"{PEERS[c.peer][1]}, {statistics.median(ratios):.2f} for at most {goal}"))
     for upper in runs[0]["builds"]:
         if upper != "x86-64-v4":
             continue
         for case, goal in BUILD_CASES:
-            ratios = [r for run in runs for r in run["builds"][upper][case]]
+            ratios = pooled([run["builds"][upper][case] for run in runs])
             goals.append((verdict(ratios, goal), f"{upper} over the build below at `{case}`, "
                           f"{statistics.median(ratios):.2f} for at most {goal}"))
     for name in runs[0]["whole"]:
@@ -450,8 +456,8 @@ def plot(path, runs, levels):
             points = []
             for i, c in enumerate(COMPARISONS):
                 if (c.ours, c.peer) == (ours, peer):
-                    pooled = [r for run in runs for r in run["levels"][level][i]]
-                    points.append((c.length, statistics.median(pooled), *quartiles(pooled), c.goal(level, levels)))
+                    ratios = pooled([run["levels"][level][i] for run in runs])
+                    points.append((c.length, statistics.median(ratios), *quartiles(ratios), c.goal(level, levels)))
             points.sort()
             lengths = [p[0] for p in points]
             ax.plot(lengths, [p[1] for p in points], marker="o", markersize=3, color=colour, label=level)

@@ -154,11 +154,10 @@ struct RandomPairs {
     std::size_t next_pair = 0;
 };
 
-// One case: call(input) as often as the case asks.
-template <class Input, auto call, auto... input_args>
-void measure(benchmark::State &state)
+// call(input) as often as the case asks.
+template <class Input>
+void repeat(benchmark::State &state, Input &input, void (*call)(Input &))
 {
-    Input input(state, input_args...);
     for (auto _ : state) {
         call(input);
         benchmark::ClobberMemory();
@@ -166,16 +165,19 @@ void measure(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// One case: Input is made for it, then called.
+template <class Input, auto call, auto... input_args>
+void measure(benchmark::State &state)
+{
+    Input input(state, input_args...);
+    repeat(state, input, call);
+}
+
 // The same, on the process's strings of the case's length.
 template <auto call>
 void measure_strings(benchmark::State &state)
 {
-    Strings &strings = Strings::of(state);
-    for (auto _ : state) {
-        call(strings);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    repeat(state, Strings::of(state), call);
 }
 
 char *next_string(Strings &strings)

@@ -66,26 +66,21 @@ struct Block<16> {
 #endif
 };
 
-// Two 8-byte words, loaded, stored and reversed with byte swaps: the baseline's reversal, which has
-// no byte shuffle. (SSE2's word shuffles and shifts, seven instructions a block, took about 1.4
-// times as long as the byte swaps from 4 KiB on a Zen 3.) One 16-byte integer
-// rather than a pair: an unoptimised build with -ftrivial-auto-var-init puts a pair's temporaries
-// on the stack, where the stack protector guards them.
-struct WordPair {
-    __extension__ typedef unsigned __int128 vector;
-    typedef vector __attribute__((__may_alias__, __aligned__(1))) unaligned;
-    static constexpr std::size_t size = 16;
-    static vector loadu(const char *p) { return *reinterpret_cast<const unaligned *>(p); }
-    static void storeu(char *p, vector v) { *reinterpret_cast<unaligned *>(p) = v; }
-    static vector reversed(vector v)
-    {
-        auto low = static_cast<std::uint64_t>(v), high = static_cast<std::uint64_t>(v >> 64);
-        return vector{__builtin_bswap64(low)} << 64 | __builtin_bswap64(high);
-    }
-};
+// Two 8-byte words as one 16-byte piece: the baseline's reversal, which has no byte shuffle, swaps
+// their bytes. (SSE2's word shuffles and shifts, seven instructions a block, took about 1.4 times
+// as long from 4 KiB on a Zen 3.) One 16-byte integer rather than a pair: an unoptimised build
+// with -ftrivial-auto-var-init puts a pair's temporaries on the stack, where the stack protector
+// guards them.
+__extension__ typedef unsigned __int128 word_pair;
+static inline word_pair reversed_word_pair(word_pair v)
+{
+    auto low = static_cast<std::uint64_t>(v), high = static_cast<std::uint64_t>(v >> 64);
+    return word_pair{__builtin_bswap64(low)} << 64 | __builtin_bswap64(high);
+}
 
-// A word of 8, 4, 2 or 1 bytes as a piece of a block: loaded and stored at any address, reversed
-// with a byte swap. The copy and the reversal take what is short of a 16-byte block in pieces.
+// A word of 16, 8, 4, 2 or 1 bytes as a piece of a block: loaded and stored at any address,
+// reversed with byte swaps. The copy and the reversal take what is short of a 16-byte block in
+// pieces.
 template <class Word>
 struct Piece {
     using vector = Word;
@@ -95,16 +90,21 @@ struct Piece {
     static void storeu(char *p, vector v) { *reinterpret_cast<unaligned *>(p) = v; }
     static vector reversed(vector v)
     {
-        if constexpr (size == 8)
+        if constexpr (size == 16) {
+            return reversed_word_pair(v);
+        } else if constexpr (size == 8) {
             return __builtin_bswap64(v);
-        else if constexpr (size == 4)
+        } else if constexpr (size == 4) {
             return __builtin_bswap32(v);
-        else if constexpr (size == 2)
+        } else if constexpr (size == 2) {
             return __builtin_bswap16(v);
-        else
+        } else {
+            static_assert(size == 1);
             return v;
+        }
     }
 };
+using WordPair = Piece<word_pair>;
 
 #ifdef __AVX2__
 template <>
