@@ -1,10 +1,42 @@
 # Options shared by the project's own targets, carried by interface targets rather than set globally.
 
+# A strkit option with a fixed set of values refuses any other, naming them: the values in the
+# cache entry's STRINGS property, or for an option() CMake's boolean constants, where if() would
+# take any other word as false (and STRKIT_VALGRIND=maybe as ON).
+function(strkit_check_choice var)
+    get_property(values CACHE ${var} PROPERTY STRINGS)
+    get_property(type CACHE ${var} PROPERTY TYPE)
+    string(TOUPPER "${${var}}" value)
+    string(TOUPPER "${values}" upper_values)
+    if(values)
+        if(NOT value IN_LIST upper_values)
+            list(JOIN values ", " values)
+            message(FATAL_ERROR "strkit: ${var} is \"${${var}}\"; it takes one of ${values}")
+        endif()
+    elseif(type STREQUAL "BOOL" AND NOT value MATCHES "^(ON|OFF|TRUE|FALSE|YES|NO|Y|N|1|0)$")
+        message(FATAL_ERROR "strkit: ${var} is \"${${var}}\"; it takes ON or OFF")
+    endif()
+endfunction()
+# Every strkit option, once all are declared.
+function(strkit_check_choices)
+    get_property(variables DIRECTORY PROPERTY CACHE_VARIABLES)
+    list(FILTER variables INCLUDE REGEX "^STRKIT_")
+    foreach(var IN LISTS variables)
+        strkit_check_choice(${var})
+    endforeach()
+endfunction()
+
 # Sanitizers instrument everything that is compiled, tests included, so they are the one thing set
 # for the whole build. Fuzzing adds the fuzzer's coverage instrumentation, beside whatever
 # sanitizers STRKIT_SANITIZE names (the fuzz preset names address,undefined).
 set(STRKIT_SANITIZE "" CACHE STRING "Sanitizers for the whole build, as for -fsanitize= (address,undefined; thread)")
 option(STRKIT_FUZZ "Build the libFuzzer targets (clang)" OFF)
+# The fuzzer's coverage instrumentation calls into a sanitizer's runtime, which only a sanitizer
+# links: without one, every program fails to link (__sanitizer_cov_trace_const_cmp8).
+if(STRKIT_FUZZ AND NOT STRKIT_SANITIZE)
+    message(FATAL_ERROR "strkit: STRKIT_FUZZ needs a sanitizer in STRKIT_SANITIZE, whose runtime the "
+        "fuzzer's instrumentation calls (the fuzz preset names address,undefined)")
+endif()
 if(STRKIT_SANITIZE)
     set(STRKIT_SANITIZE_FLAGS -fsanitize=${STRKIT_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     # clang's check of calls through function pointers emits C++ type information, which would make

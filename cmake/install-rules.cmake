@@ -14,19 +14,23 @@ else()
 endif()
 set(pc_destination "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
-# The install makes its directories with mkdir, so the builder's umask would take from them what
-# it takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by). First, the
-# directories on the way to each destination below that do not exist yet are noted; last, those
-# that the install made are set to 0755. A directory that was there before keeps its mode. Files
-# get their modes from install() itself.
-set(destinations "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_LIBDIR}" "${STRKIT_INSTALL_INCLUDEDIR}"
-    "${STRKIT_INSTALL_MODULEDIR}" "${pc_destination}" "${STRKIT_INSTALL_CMAKEDIR}"
-    "${CMAKE_INSTALL_MANDIR}/man1" "${CMAKE_INSTALL_MANDIR}/man3" "${STRKIT_INSTALL_DOCDIR}")
+# The install would make its directories with mkdir, under the builder's umask, which would take
+# from them what it takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by).
+# So before anything is installed, each component makes the directories on the way to its
+# destinations that do not exist yet, one at a time, each 0755 as soon as it is made: an install
+# that fails half-way leaves none it made at another mode. A directory that was there before keeps
+# its mode. Files get their modes from install() itself. (CMake 3.25's
+# CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS is applied through the umask too.)
+set(hwcaps_destinations)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     strkit_library_subdir(${level} subdir)
-    list(APPEND destinations "${CMAKE_INSTALL_LIBDIR}/${subdir}")
+    list(APPEND hwcaps_destinations "${CMAKE_INSTALL_LIBDIR}/${subdir}")
 endforeach()
-install(CODE "set(strkit_destinations [==[${destinations}]==])" ALL_COMPONENTS)
+set(strkit_runtime_destinations "${CMAKE_INSTALL_LIBDIR}" ${hwcaps_destinations})
+set(strkit_development_destinations "${CMAKE_INSTALL_LIBDIR}" "${STRKIT_INSTALL_INCLUDEDIR}"
+    "${STRKIT_INSTALL_MODULEDIR}" "${pc_destination}" "${STRKIT_INSTALL_CMAKEDIR}" "${CMAKE_INSTALL_MANDIR}/man3")
+set(strkit_programs_destinations "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1")
+set(strkit_documentation_destinations "${STRKIT_INSTALL_DOCDIR}")
 install(CODE [[
     # The path in the variable VAR, normalised, without a trailing slash.
     function(strkit_normal_path var)
@@ -42,30 +46,59 @@ install(CODE [[
         strkit_normal_path(dir)
         set(${out} "${dir}" PARENT_SCOPE)
     endfunction()
-
-    set(strkit_new_directories)
-    foreach(directory IN LISTS strkit_destinations)
-        strkit_install_path("${directory}" directory)
-        set(directory "$ENV{DESTDIR}${directory}")
-        strkit_normal_path(directory)
-        while(NOT directory STREQUAL "" AND NOT EXISTS "${directory}")
-            list(APPEND strkit_new_directories "${directory}")
-            cmake_path(GET directory PARENT_PATH directory)
-        endwhile()
-    endforeach()
-    list(REMOVE_DUPLICATES strkit_new_directories)
+    # Makes the directories on the way to each destination that do not exist yet, outermost first,
+    # each 0755 at once.
+    function(strkit_make_directories)
+        foreach(destination IN LISTS ARGN)
+            strkit_install_path("${destination}" directory)
+            set(directory "$ENV{DESTDIR}${directory}")
+            strkit_normal_path(directory)
+            set(missing)
+            while(NOT directory STREQUAL "" AND NOT EXISTS "${directory}")
+                list(PREPEND missing "${directory}")
+                cmake_path(GET directory PARENT_PATH directory)
+            endwhile()
+            foreach(directory IN LISTS missing)
+                file(MAKE_DIRECTORY "${directory}")
+                file(CHMOD "${directory}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+            endforeach()
+        endforeach()
+    endfunction()
 ]] ALL_COMPONENTS)
+set(components strkit_runtime strkit_development strkit_documentation)
+if(STRKIT_BUILD_PROGRAMS)
+    list(APPEND components strkit_programs)
+endif()
+foreach(component IN LISTS components)
+    install(CODE "strkit_make_directories([==[${${component}_destinations}]==])" COMPONENT ${component})
+endforeach()
 
 # Whether the install's libdir (below the prefix the install is given, --prefix included) is one
-# that the linker and the loader search anyway (CMake's implicit link directories): there strdemo
-# needs no RUNPATH and strkit.pc names its absolute prefix, which pkg-config leaves out of the
-# flags. Anywhere else (a tarball, /opt, ~/.local) both are relative to where they lie.
-set(implicit ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
-install(CODE "set(strkit_implicit_dirs [==[${implicit}]==])
+# that the loader searches by itself: there strdemo needs no RUNPATH and strkit.pc names its
+# absolute prefix, which pkg-config leaves out of the flags. Anywhere else (a tarball, /opt,
+# ~/.local, /usr/lib64 on Debian) both are relative to where they lie. The directories are the
+# loader's own "system search path", as it lists them; CMake's implicit link directories are the
+# linker's, which may name more (/usr/lib64 on Debian, whatever LIBRARY_PATH holds). A loader that
+# does not answer (cross-compiling, a glibc before 2.33) searches nothing here: in doubt strdemo
+# keeps its RUNPATH.
+set(STRKIT_LOADER /lib64/ld-linux-x86-64.so.2)
+set(loader_dirs)
+if(NOT CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND "${STRKIT_LOADER}" --help OUTPUT_VARIABLE help ERROR_QUIET RESULT_VARIABLE result)
+    if(result EQUAL 0)
+        string(REGEX MATCHALL "\n  [^\n]+ \\(system search path\\)" lines "${help}")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^\n  (.+) \\(system search path\\)$" "\\1" dir "${line}")
+            list(APPEND loader_dirs "${dir}")
+        endforeach()
+    endif()
+endif()
+install(CODE "set(strkit_loader_dirs [==[${loader_dirs}]==])
     set(strkit_libdir [==[${CMAKE_INSTALL_LIBDIR}]==])" ALL_COMPONENTS)
 install(CODE [[
     strkit_install_path("${strkit_libdir}" strkit_libdir)
-    list(FIND strkit_implicit_dirs "${strkit_libdir}" strkit_libdir_searched)
+    list(FIND strkit_loader_dirs "${strkit_libdir}" strkit_libdir_searched)
     if(strkit_libdir_searched EQUAL -1)
         set(strkit_libdir_searched OFF)
     else()
@@ -113,11 +146,15 @@ install(FILES ${manpages3} DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT 
 # install's own where the system searches its libdir, so that pkg-config leaves the system's
 # directories out of the flags, and elsewhere relative to the file's own folder (${pcfiledir}), so
 # that the tree works wherever it is moved or unpacked. An absolute libdir or includedir is named as
-# it is, and then the prefix too.
+# it is, and then the prefix too. pkg-config splits the flags at white space and writes them for
+# the shell to take back (eval): a space in a path is escaped in the file, as pkg-config escapes
+# one in ${pcfiledir}.
 set(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
 set(pc_includedir "${STRKIT_INSTALL_INCLUDEDIR}")
 foreach(dir pc_libdir pc_includedir)
-    if(NOT IS_ABSOLUTE "${${dir}}")
+    if(IS_ABSOLUTE "${${dir}}")
+        string(REPLACE " " "\\ " ${dir} "${${dir}}")
+    else()
         set(${dir} "\${prefix}/${${dir}}")
     endif()
 endforeach()
@@ -125,26 +162,27 @@ endforeach()
 # from one build tree at once (to two prefixes) never take each other's.
 set(pc_prefix "@pc_prefix@") # for the install
 configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc.in" @ONLY)
-set(pc_install_destination "${pc_destination}")
-if(NOT IS_ABSOLUTE "${pc_install_destination}")
-    set(pc_install_destination "\${CMAKE_INSTALL_PREFIX}/${pc_install_destination}")
-endif()
 set(pc_up "${pc_destination}")
 string(REGEX REPLACE "[^/]+" ".." pc_up "${pc_up}")
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${STRKIT_INSTALL_INCLUDEDIR}")
     set(pc_up "")
 endif()
-install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
-    if(NOT strkit_libdir_searched AND NOT [==[${pc_up}]==] STREQUAL \"\")
-        set(pc_prefix [==[\${pcfiledir}/${pc_up}]==])
+install(CODE "set(strkit_pc_up [==[${pc_up}]==])
+    set(strkit_pc_template [==[${PROJECT_BINARY_DIR}/strkit.pc.in]==])
+    set(strkit_pc_installs [==[${PROJECT_BINARY_DIR}/pkgconfig-installs]==])
+    set(strkit_pc_destination [==[${pc_destination}]==])" COMPONENT strkit_development)
+install(CODE [[
+    string(REPLACE " " "\\ " pc_prefix "${CMAKE_INSTALL_PREFIX}")
+    if(NOT strkit_libdir_searched AND NOT strkit_pc_up STREQUAL "")
+        set(pc_prefix "\${pcfiledir}/${strkit_pc_up}")
     endif()
     string(RANDOM LENGTH 12 pc_install)
-    set(pc_folder \"${PROJECT_BINARY_DIR}/pkgconfig-installs/\${pc_install}\")
-    configure_file(\"${PROJECT_BINARY_DIR}/strkit.pc.in\" \"\${pc_folder}/strkit.pc\" @ONLY)
-    file(INSTALL DESTINATION \"${pc_install_destination}\" TYPE FILE
-        FILES \"\${pc_folder}/strkit.pc\")
-    file(REMOVE_RECURSE \"\${pc_folder}\")"
-    COMPONENT strkit_development)
+    set(pc_folder "${strkit_pc_installs}/${pc_install}")
+    configure_file("${strkit_pc_template}" "${pc_folder}/strkit.pc" @ONLY)
+    strkit_install_path("${strkit_pc_destination}" pc_install_destination)
+    file(INSTALL DESTINATION "${pc_install_destination}" TYPE FILE FILES "${pc_folder}/strkit.pc")
+    file(REMOVE_RECURSE "${pc_folder}")
+]] COMPONENT strkit_development)
 
 # CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a).
 install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT strkit_development)
@@ -186,17 +224,3 @@ install(FILES LICENSE CHANGELOG.md DESTINATION "${STRKIT_INSTALL_DOCDIR}" COMPON
 if(PROJECT_IS_TOP_LEVEL)
     include(cmake/packaging.cmake)
 endif()
-
-# The directories that the install made, readable and searchable by everyone (see above).
-install(CODE [[
-    set(made)
-    foreach(directory IN LISTS strkit_new_directories)
-        if(IS_DIRECTORY "${directory}")
-            list(APPEND made "${directory}")
-        endif()
-    endforeach()
-    if(made)
-        file(CHMOD ${made} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-            WORLD_READ WORLD_EXECUTE)
-    endif()
-]] ALL_COMPONENTS)

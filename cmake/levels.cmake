@@ -32,11 +32,16 @@ strkit_level(x86-64-v2 WIDEST 16 INSTRUCTION "[[:blank:]]v?pshufb " GLIBC_MASK "
 strkit_level(x86-64-v3 WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}" GLIBC_CODE AVX2)
 strkit_level(x86-64-v4 WIDEST 64 INSTRUCTION "%zmm" GLIBC_CODE "EVEX 512-bit")
 list(JOIN STRKIT_KNOWN_LEVELS ", " known)
+set(named)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     if(NOT level IN_LIST STRKIT_KNOWN_LEVELS)
         message(FATAL_ERROR "strkit: STRKIT_HWCAPS_LEVELS names \"${level}\", which is not a level "
             "the loader searches for; the levels are ${known}")
     endif()
+    if(level IN_LIST named)
+        message(FATAL_ERROR "strkit: STRKIT_HWCAPS_LEVELS names \"${level}\" twice; each level is built once")
+    endif()
+    list(APPEND named ${level})
 endforeach()
 if(NOT STRKIT_MODULE_LEVEL MATCHES "^(|baseline)$" AND NOT STRKIT_MODULE_LEVEL IN_LIST STRKIT_KNOWN_LEVELS)
     message(FATAL_ERROR "strkit: STRKIT_MODULE_LEVEL is \"${STRKIT_MODULE_LEVEL}\", which is not a level; "
@@ -50,6 +55,17 @@ set(STRKIT_LEVELS baseline ${STRKIT_HWCAPS_LEVELS})
 function(strkit_level_name level out)
     if(level STREQUAL "")
         set(level baseline)
+    endif()
+    set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
+# The -march of a level: its own name, x86-64 for the baseline. Every unit is compiled with its
+# level's, after the build's flags, so that a builder's -march (a distribution's x86-64-v3,
+# native) is a floor for the programs but never moves a build of the library off its level.
+function(strkit_level_march level out)
+    strkit_level_name("${level}" level)
+    if(level STREQUAL "baseline")
+        set(level x86-64)
     endif()
     set(${out} ${level} PARENT_SCOPE)
 endfunction()

@@ -243,6 +243,8 @@ TEST(Errors, AWriteErrorAtThePromptThenAReadError)
 // arrives before the program waits for them.
 TEST(Terminal, PromptsBeforeReadingWithOutputToAPipe)
 {
+    if (const std::string why = no_pseudo_terminal(); !why.empty())
+        GTEST_SKIP() << why;
     int master, terminal, out[2];
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -283,6 +285,8 @@ TEST(Terminal, PromptsBeforeReadingWithOutputToAPipe)
 
 TEST(Terminal, PromptsBeforeReading)
 {
+    if (const std::string why = no_pseudo_terminal(); !why.empty())
+        GTEST_SKIP() << why;
     Terminal terminal(program(STRDEMO));
     ASSERT_TRUE(terminal.wait_for("Enter 2 strings\n", std::chrono::seconds(10))) << terminal.output();
     terminal.type("hello world\n");

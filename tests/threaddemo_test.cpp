@@ -20,6 +20,8 @@ const char *const expected = "Thread:1\npointer returned:25\n";
 // the same terminal, so the exact output also shows that nothing went there.
 TEST(Output, FirstLineAtOnceAndTheResultTenSecondsLater)
 {
+    if (const std::string why = no_pseudo_terminal(); !why.empty())
+        GTEST_SKIP() << why;
     Terminal terminal(program(THREADDEMO));
     auto first = terminal.wait_for("Thread:1\n", seconds(10));
     ASSERT_TRUE(first) << terminal.output();

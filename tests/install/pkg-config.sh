@@ -4,6 +4,7 @@
 . "$(dirname "$0")/common.sh"
 dest=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
+reachable dest
 export PKG_CONFIG_PATH="$dest$full_libdir/pkgconfig"
 
 # Directories the loader and the linker search without being told, which pkg-config leaves out.
@@ -34,8 +35,8 @@ printf '%s\n' '#include <stdio.h>' '#include <mystr.h>' \
 $cc $flags -Wall -Wextra -Werror version.c "${cflags[@]}" -o version
 IFS=. read -r major minor patch <<<"$(pkg-config --modversion strkit)"
 same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch))" "$(./version)"
-modules=$(pkg-config --variable=moduledir strkit)
-same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m "$modules")"
+words modules pkg-config --variable=moduledir strkit
+same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m -s "$modules")"
 buffer_form_modules=() traced_modules=()
 for unit in "${units[@]}"; do
     buffer_form_modules+=("$modules/$unit.o")

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# prefix.sh BUILD_DIR WORK: installed with cmake --install --prefix elsewhere, pkg-config names
-# that prefix (relative to strkit.pc, which is then relocatable), and a program built with it
-# runs. An absolute libdir does not move with the prefix,
+# prefix.sh BUILD_DIR WORK: installed with cmake --install --prefix elsewhere, to a path with a
+# space, pkg-config names that prefix (relative to strkit.pc, which is then relocatable), and a
+# program built with its flags, taken back as the README says (eval), runs. An absolute libdir does not move with the prefix,
 # so then the install is staged below WORK (DESTDIR) too.
 . "$(dirname "$0")/common.sh"
 build=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-configured_prefix=$work/elsewhere
+reachable work
+configured_prefix="$work/else where"
 full_libdir=$(full "$libdir")
 stage=
 if [[ $libdir == /* ]]; then
@@ -15,7 +16,8 @@ if [[ $libdir == /* ]]; then
 fi
 DESTDIR=$stage cmake --install "$build" --prefix "$configured_prefix" >/dev/null
 export PKG_CONFIG_PATH="$stage$full_libdir/pkgconfig"
-same "libdir after --prefix" "$stage$full_libdir" "$(realpath -m "$(pkg-config --variable=libdir strkit)")"
+words pc_libdir pkg-config --variable=libdir strkit
+same "libdir after --prefix" "$stage$full_libdir" "$(realpath -m -s "${pc_libdir[@]}")"
 words consumer_flags pkg-config --cflags --libs strkit
 $cc $flags "$here/c-consumer/main.c" "${consumer_flags[@]}" \
     -Wl,-rpath,"$stage$full_libdir" -o shared

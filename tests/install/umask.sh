@@ -7,8 +7,10 @@ build=$1 work=$2
 rm -rf "$work"
 home=/home/user
 existing=("$home" "$home/.local" "$home/.local/share" "$home/.local/lib")
+# The fixture's own directories are made under 022, whatever the caller's umask: only the install
+# runs under 077.
 for dir in "${existing[@]}"; do
-    mkdir -p "$work$dir" && chmod 0700 "$work$dir"
+    (umask 022 && mkdir -p "$work$dir") && chmod 0700 "$work$dir"
 done
 (umask 077 && DESTDIR=$work cmake --install "$build" --prefix "$home/.local" >/dev/null)
 configured_prefix=$home/.local

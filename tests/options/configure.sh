@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # configure.sh SOURCE_DIR WORK: what configuring decides for itself, and what it leaves to the
 # builder's flags: the fortify level the flags name is kept and 3 added only to an optimised build
-# that names none; the default levels are the README's; no debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); an
-# unknown level and a multi-configuration generator are refused with a message; a missing test
-# dependency leaves out the tests that use it, named, and the rest are still registered.
+# that names none, whatever build type the tree had before; the default levels are the README's; no
+# debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); a value an option does
+# not take, a level named twice, fuzzing without a sanitizer and a multi-configuration generator
+# (strkit's own or a parent's) are refused with a message; a missing test dependency leaves out the
+# tests that use it, named, and the rest are still registered.
 set -euo pipefail
 source=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
@@ -18,12 +20,14 @@ configure() { # configure NAME CMAKE-ARGS...: configures into WORK/NAME, its out
 }
 # The command that compiles strdemo's main, in the build NAME.
 strdemo_command() { grep -B1 '"file": ".*/string/main\.cpp"' "$work/$1/compile_commands.json" | head -1; }
+# The command that compiles the ELF test, in the build NAME: empty where it is left out.
+elf_test_command() { grep -B1 '"file": ".*/tests/elf_test\.cpp"' "$work/$1/compile_commands.json" | head -1; }
 
 CXXFLAGS="-O2 -D_FORTIFY_SOURCE=2" configure packager-level -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None
 command=$(strdemo_command packager-level)
 [[ $command == *-D_FORTIFY_SOURCE=2* && $command != *_FORTIFY_SOURCE=3* ]] ||
     fail "the flags' -D_FORTIFY_SOURCE=2 is not the one kept: $command"
-configure default -DBUILD_TESTING=OFF
+configure default
 [[ $(strdemo_command default) == *-D_FORTIFY_SOURCE=3* ]] ||
     fail "an optimised build without a level of its own does not get 3: $(strdemo_command default)"
 CXXFLAGS="-g -O0" configure unoptimised -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None
@@ -36,15 +40,48 @@ default_levels=$(sed -n 's/^STRKIT_HWCAPS_LEVELS:STRING=//p' "$work/default/CMak
 [[ -n $readme_levels && $readme_levels == "$default_levels" ]] ||
     fail "the default levels are \"$default_levels\", the README's \"$readme_levels\""
 
-configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=ON
-configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=OFF
+# Flags that name a level but do not optimise: not fortified, so the ELF test expects no checked
+# functions (its definition STRKIT_FORTIFY says what it expects).
+if [[ -n $(elf_test_command default) ]]; then
+    CXXFLAGS="-O0 -D_FORTIFY_SOURCE=2" configure unoptimised-level -DCMAKE_BUILD_TYPE=None
+    [[ $(elf_test_command unoptimised-level) != *-DSTRKIT_FORTIFY* ]] ||
+        fail "a build without optimisation whose flags name a fortify level is taken as fortified"
+fi
+# The decision is the build type's: Debug first, then Release in the same tree.
+configure retyped -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug
+[[ $(strdemo_command retyped) != *_FORTIFY_SOURCE* ]] || fail "a Debug build is fortified: $(strdemo_command retyped)"
+configure retyped -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
+[[ $(strdemo_command retyped) == *-D_FORTIFY_SOURCE=3* ]] ||
+    fail "Release after Debug in one tree does not get 3: $(strdemo_command retyped)"
+
+configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=ON -DSTRKIT_SANITIZE=undefined
+configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=OFF -DSTRKIT_SANITIZE=
 ! grep -q -- -fsanitize "$work/fuzz/compile_commands.json" || fail "STRKIT_FUZZ=OFF after ON leaves a sanitizer"
 
-if configure level -DBUILD_TESTING=OFF "-DSTRKIT_HWCAPS_LEVELS=haswell;x86-64-v3"; then
-    fail "an unknown level configured"
-fi
-grep -q 'names "haswell", which is not a level.*the levels are x86-64-v2, x86-64-v3, x86-64-v4' <(tr '\n' ' ' <"$work/level.log" | tr -s ' ') ||
-    fail "an unknown level is refused without naming the levels: $(cat "$work/level.log")"
+# What configuring refuses, and what its message must say (a regular expression over the log's
+# words): OPTION=VALUE|MESSAGE.
+refused=(
+    'STRKIT_HWCAPS_LEVELS=haswell;x86-64-v3|names "haswell", which is not a level.*the levels are x86-64-v2, x86-64-v3, x86-64-v4'
+    'STRKIT_HWCAPS_LEVELS=x86-64-v5|names "x86-64-v5", which is not a level'
+    'STRKIT_HWCAPS_LEVELS=x86-64-v1|names "x86-64-v1", which is not a level'
+    'STRKIT_HWCAPS_LEVELS=baseline|names "baseline", which is not a level'
+    'STRKIT_HWCAPS_LEVELS=x86-64-v3;x86-64-v3|names "x86-64-v3" twice'
+    'STRKIT_MODULE_LEVEL=x86-64-v5|STRKIT_MODULE_LEVEL is "x86-64-v5", which is not a level; the levels are x86-64-v2, x86-64-v3, x86-64-v4'
+    'STRKIT_MODULE_LEVEL=native|STRKIT_MODULE_LEVEL is "native", which is not a level'
+    'STRKIT_MODULE_LEVEL=x86-64|STRKIT_MODULE_LEVEL is "x86-64", which is not a level'
+    'STRKIT_VALGRIND=maybe|STRKIT_VALGRIND is "maybe"; it takes one of AUTO, ON, OFF'
+    'STRKIT_PROGRAMS=maybe|STRKIT_PROGRAMS is "maybe"; it takes ON or OFF'
+    'STRKIT_FUZZ=ON|STRKIT_FUZZ needs a sanitizer in STRKIT_SANITIZE'
+)
+for case in "${refused[@]}"; do
+    setting=${case%%|*} message=${case#*|}
+    if configure refused -DBUILD_TESTING=OFF "-D$setting"; then
+        fail "-D$setting configured"
+    elif ! grep -q -- "$message" <(tr '\n' ' ' <"$work/refused.log" | tr -s ' '); then
+        fail "-D$setting is refused without saying \"$message\": $(cat "$work/refused.log")"
+    fi
+    rm -rf "$work/refused"
+done
 
 if command -v ninja >/dev/null; then
     if configure multi -DBUILD_TESTING=OFF -G "Ninja Multi-Config"; then
@@ -52,6 +89,13 @@ if command -v ninja >/dev/null; then
     fi
     grep -q "builds several configurations in one tree" <(tr '\n' ' ' <"$work/multi.log" | tr -s ' ') ||
         fail "a multi-configuration generator is refused without a reason: $(cat "$work/multi.log")"
+    # A parent's generator is strkit's too.
+    if cmake -S "$source/tests/subproject" -B "$work/multi-parent" -G "Ninja Multi-Config" \
+            "-DSTRKIT_SOURCE_DIR=$source" >"$work/multi-parent.log" 2>&1; then
+        fail "a parent project with a multi-configuration generator configured"
+    fi
+    grep -q "builds several configurations in one tree" <(tr '\n' ' ' <"$work/multi-parent.log" | tr -s ' ') ||
+        fail "a parent's multi-configuration generator is refused without a reason: $(cat "$work/multi-parent.log")"
 fi
 
 configure no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON

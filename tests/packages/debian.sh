@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # debian.sh SOURCE_DIR WORK: builds the Debian packages as Debian builds them, from a source tarball
-# of the commit (git archive) with packaging/debian copied in, in a folder of its own: debhelper
+# of the commit (git archive) with packaging/debian copied in, in a build root: the minimal root of
+# tests/roots (STRKIT_MINIMAL_ROOT, or made beside WORK) with the Build-Depends installed, /dev
+# mounted but not /dev/pts, the build run by a user other than root under umask 077. debhelper
 # builds, runs the tests (dh_auto_test), strips, and makes the packages. Then checks them: lintian
 # (pedantic) reports nothing the overrides do not name, blhc nothing of the build log; the fields
 # Depends and Multi-Arch; the trigger and the symbols file; each package holds its install
@@ -15,32 +17,47 @@ version=$(sed -n '1s/^strkit (\([^-]*\)-.*/\1/p' "$source/packaging/debian/chang
 project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt" | head -1)
 [[ "$version" == "$project_version" ]] ||
     fail "packaging/debian/changelog is at $version, project() at $project_version"
+[[ $(id -u) == 0 ]] || { echo "skipped: the build root needs root (mmdebstrap, chroot)"; exit 77; }
 rm -rf "$work" && mkdir -p "$work"
 # debhelper sets the flags and the generator; none come from the environment of the tests.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_GENERATOR
 
-# build NAME [DEB_BUILD_OPTIONS...]: the packages in WORK/NAME, the log in WORK/NAME/build.log.
+roots=$source/tests/roots
+tarball=${STRKIT_MINIMAL_ROOT:-$(dirname "$work")/minimal-root.tar}
+bash "$roots/minimal-root.sh" "$tarball"
+root=$work/root
+bash "$roots/unpack-root.sh" "$tarball" "$root" builder
+in_root() { bash "$roots/in-root.sh" "$root" "$@"; }
+mkdir -p "$root/build/depends"
+cp -r "$source/packaging/debian" "$root/build/depends/debian"
+if ! in_root root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /build/depends' \
+        >"$work/build-depends.log" 2>&1; then
+    tail -20 "$work/build-depends.log" >&2
+    fail "the Build-Depends do not install in the build root (build-depends.log)"
+fi
+
+# build NAME UMASK [DEB_BUILD_OPTIONS...]: the packages in the root's /build/NAME, built there by
+# the user builder under UMASK, the log in /build/NAME/build.log.
 build() {
-    local name=$1 tree=$work/$1/strkit-$version
-    shift
-    mkdir -p "$work/$name"
-    git -C "$source" archive --format=tar.gz --prefix="strkit-$version/" -o "$work/$name/strkit_$version.orig.tar.gz" HEAD
-    tar -xzf "$work/$name/strkit_$version.orig.tar.gz" -C "$work/$name"
-    cp -r "$source/packaging/debian" "$tree/debian"
-    if ! (cd "$tree" && DEB_BUILD_OPTIONS="$*" dpkg-buildpackage -us -uc -b >../build.log 2>&1); then
-        tail -40 "$work/$name/build.log" >&2
-        fail "dpkg-buildpackage failed in $work/$name (build.log)"
+    local name=$1 mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version
+    shift 2
+    mkdir -p "$folder"
+    git -C "$source" archive --format=tar.gz --prefix="strkit-$version/" -o "$folder/strkit_$version.orig.tar.gz" HEAD
+    tar -xzf "$folder/strkit_$version.orig.tar.gz" -C "$folder"
+    cp -r "$source/packaging/debian" "$root$tree/debian"
+    chown -R 1000:1000 "$root/build"
+    if ! in_root builder env DEB_BUILD_OPTIONS="$*" sh -c "umask $mask && cd $tree && dpkg-buildpackage -us -uc -b" \
+            >"$folder/build.log" 2>&1; then
+        tail -40 "$folder/build.log" >&2
+        fail "dpkg-buildpackage failed in $folder (build.log)"
     fi
 }
-build one ${DEB_BUILD_OPTIONS:-}
-one=$work/one
+build one 077 ${DEB_BUILD_OPTIONS:-}
+one=$root/build/one
 
 report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$one"/strkit_*.changes 2>&1) ||
     fail "lintian:"$'\n'"$(grep -v '^running with root privileges' <<<"$report")"
-# CMake's progress lines ("[ 80%] Building CXX object ...") are left to their commands, which the
-# verbose build logs: in a parallel build blhc can pair one with another's command and call it a
-# build that hides its flags.
-blhc --ignore-line '\[ *[0-9]+%\] (Building|Linking) .*' "$one/build.log" >"$work/blhc.txt" 2>&1 ||
+blhc "$one/build.log" >"$work/blhc.txt" 2>&1 ||
     fail "blhc:"$'\n'"$(cat "$work/blhc.txt")"
 
 deb() { echo "$one/$1_${version}-"*"_amd64.deb"; }
@@ -61,11 +78,12 @@ grep -qx 'activate-noawait ldconfig' "$control/triggers" || fail "libstrkit's tr
 # Each package holds its component of the install (its manual pages compressed by dh_compress),
 # and its own documents.
 build_tree=$(echo "$one/strkit-$version"/obj-*)
+build_tree=${build_tree#"$root"}
 for component_package in strkit_runtime:libstrkit strkit_development:libstrkit-dev strkit_programs:strkit-demo; do
     component=${component_package%%:*} package=${component_package#*:}
-    DESTDIR=$work/components/$component cmake --install "$build_tree" --component "$component" >/dev/null
+    in_root builder env DESTDIR="/build/components/$component" cmake --install "$build_tree" --component "$component" >/dev/null
     own=(-e "^/usr/share/doc/$package/" -e "^/usr/share/lintian/overrides/$package$")
-    expected=$(cd "$work/components/$component" && find . ! -type d | sed 's|^\.||' | grep -v "${own[@]}" | sort)
+    expected=$(cd "$root/build/components/$component" && find . ! -type d | sed 's|^\.||' | grep -v "${own[@]}" | sort)
     held=$(dpkg-deb --contents "$(deb "$package")" | awk '$1 !~ /^d/ { print $6 }' |
         sed 's|^\.||; s|^\(/usr/share/man/.*\)\.gz$|\1|' | grep -v "${own[@]}" | sort)
     [[ "$held" == "$expected" ]] ||
@@ -74,28 +92,29 @@ done
 
 # Unpacked into a root of their own: strdemo needs no RUNPATH (the library is where the loader
 # looks), and a program builds with pkg-config and runs.
-root=$work/root
+unpacked=$work/unpacked
 for package in libstrkit libstrkit-dev strkit-demo; do
-    dpkg-deb --extract "$(deb $package)" "$root"
+    dpkg-deb --extract "$(deb $package)" "$unpacked"
 done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-[[ -z "$(readelf -d "$root/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "strdemo has a RUNPATH"
-[[ "$(echo hello world | LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$root/usr/bin/strdemo" | tail -1)" == "Reverse:olleh world" ]] ||
+[[ -z "$(readelf -d "$unpacked/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "strdemo has a RUNPATH"
+[[ "$(echo hello world | LD_LIBRARY_PATH=$unpacked/usr/lib/$multiarch "$unpacked/usr/bin/strdemo" | tail -1)" == "Reverse:olleh world" ]] ||
     fail "the packaged strdemo does not run"
 # shellcheck source=../support/consumers.sh
 source "$source/tests/support/consumers.sh"
-words flags env PKG_CONFIG_SYSROOT_DIR="$root" PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" \
+reachable unpacked
+words flags env PKG_CONFIG_SYSROOT_DIR="$unpacked" PKG_CONFIG_PATH="$unpacked/usr/lib/$multiarch/pkgconfig" \
     pkg-config --cflags --libs strkit
-cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$root/usr/lib/$multiarch" -o "$work/consumer"
-[[ "$(LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$work/consumer")" == "$(expect)" ]] ||
+cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$unpacked/usr/lib/$multiarch" -o "$work/consumer"
+[[ "$(LD_LIBRARY_PATH=$unpacked/usr/lib/$multiarch "$work/consumer")" == "$(expect)" ]] ||
     fail "a program built against the packages does not run"
 
-# Reproducible: another folder, another time, no tests.
+# Reproducible: another folder, another time, another umask, no tests.
 sleep 1
-build two/at/another/depth nocheck ${DEB_BUILD_OPTIONS:-}
+build two/at/another/depth 022 nocheck ${DEB_BUILD_OPTIONS:-}
 differ=()
 for file in "$one"/*.deb; do
-    cmp -s "$file" "$work/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
+    cmp -s "$file" "$root/build/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
 done
 ((${#differ[@]} == 0)) || fail "differ between two builds: ${differ[*]}"
 echo "debian.sh: $(ls "$one"/*.deb | wc -l) packages, lintian and blhc clean, reproducible"

@@ -4,5 +4,18 @@
 # pkg-config's output is meant (a space in a path comes escaped).
 words() { local -n into=$1; shift; local out; out=$("$@"); eval "into=($out)"; }
 
+# reachable VAR: VAR's directory, or where its path holds a ' or a $, a symbolic link to it from a
+# folder of its own below TMPDIR, removed when the script ends. pkg-config escapes a space in the
+# paths it writes for the shell, but not these, which the shell would take as its own.
+reachable() {
+    local -n dir=$1
+    if [[ $dir == *[\'\$]* ]]; then
+        strkit_reachable_folder=$(mktemp -d "${TMPDIR:-/tmp}/strkit-pc.XXXXXX")
+        trap 'rm -rf "$strkit_reachable_folder"' EXIT
+        ln -s "$dir" "$strkit_reachable_folder/dest"
+        dir=$strkit_reachable_folder/dest
+    fi
+}
+
 # The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
 expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }

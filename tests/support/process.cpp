@@ -215,6 +215,16 @@ ProcessResult run_with_stdout_full_at_first(const std::vector<std::string> &argv
     }
 }
 
+std::string no_pseudo_terminal()
+{
+    int master, terminal;
+    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) < 0)
+        return std::string("no pseudo-terminal can be opened here: openpty: ") + std::strerror(errno);
+    close(terminal);
+    close(master);
+    return "";
+}
+
 Terminal::Terminal(const std::vector<std::string> &argv)
 {
     termios raw{};

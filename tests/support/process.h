@@ -67,6 +67,10 @@ inline void PrintTo(const Buffering &b, std::ostream *os)
 // argv, run with standard output buffered as b says.
 std::vector<std::string> with_buffering(const Buffering &b, std::vector<std::string> argv);
 
+// Why no pseudo-terminal can be opened here (a build root that mounts /dev without /dev/pts), or
+// empty where one can. The tests that need a terminal skip with this reason.
+std::string no_pseudo_terminal();
+
 // A program on a pseudo-terminal in raw mode: no echo and no output processing, so what it
 // writes arrives byte for byte. Standard input, output and error are all the terminal.
 class Terminal {
