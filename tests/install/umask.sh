@@ -20,3 +20,14 @@ made=$(cd "$work" && find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s|
     grep -vxF -f <(printf 'd 700 %s\n' "${existing[@]}") |
     awk -v bin="^$(full "$bindir")/" '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ bin ? 755 : 644)' || true)
 same "modes that are not 0755 for directories and programs, 0644 for files" "" "$made"
+
+# An install that fails half-way (a dangling symbolic link where its documents' folder goes)
+# leaves the directories it made so far 0755 too.
+broken=$work/broken
+(umask 022 && mkdir -p "$broken$home/.local/share")
+ln -s /nonexistent "$broken$home/.local/share/doc"
+if (umask 077 && DESTDIR=$broken cmake --install "$build" --prefix "$home/.local" >/dev/null 2>&1); then
+    same "an install through a dangling link" "a failure" "success"
+fi
+made=$(cd "$broken" && find . -mindepth 1 -type d ! -perm 0755 -printf '%m %p\n')
+same "directories left at a mode other than 0755 by a failed install" "" "$made"

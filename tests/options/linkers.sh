@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # linkers.sh SOURCE_DIR WORK UNIT...: with the link flags that distributions use against undefined
 # symbols (-z defs, --no-undefined), every build of libstrkit.so links with bfd, gold and lld, and
-# defines in its dynamic symbol table the operations, one for each unit, and nothing else.
+# defines in its dynamic symbol table the operations, one for each unit, and nothing else. And a
+# unit that refers to a function nothing defines fails the build, with each linker, with -z defs
+# and without, the linker naming the function.
 set -euo pipefail
 source=$1 work=$2
 shift 2
@@ -29,5 +31,26 @@ for linker in bfd gold lld; do
             status=1
         fi
     done < <(find "$build/lib" -name libstrkit.so -print0)
+done
+misspelt=$work/misspelt-source
+mkdir -p "$misspelt"
+tar -C "$source" --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$misspelt"
+printf '%s\n' 'extern "C" int strkit_misspelt(void);' 'int strkit_calls_the_misspelt() { return strkit_misspelt(); }' \
+    >>"$misspelt/string/mystrcmp.cpp"
+for linker in bfd gold lld; do
+    command -v "ld.$linker" >/dev/null || continue
+    for defs in "" "-Wl,-z,defs"; do
+        build=$work/misspelt-$linker${defs:+-defs}
+        log=$build.log
+        if LDFLAGS="-fuse-ld=$linker $defs" cmake -S "$misspelt" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF \
+                -DSTRKIT_HWCAPS_LEVELS= >"$log" 2>&1 && cmake --build "$build" >>"$log" 2>&1; then
+            echo "$linker ${defs:-without -z defs}: a unit that calls an undefined function builds" >&2
+            status=1
+        elif ! grep -q "undefined.*strkit_misspelt" "$log"; then
+            echo "$linker ${defs:-without -z defs}: the build fails, but not on the undefined function:" >&2
+            tail -20 "$log" >&2
+            status=1
+        fi
+    done
 done
 exit $status

@@ -7,6 +7,7 @@ set -euo pipefail
 tarball=$1
 [[ -s $tarball ]] && exit 0
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck disable=SC2016 # backquotes and $ of the README's text, not the shell's
 packages=$(sed -n 's/^The first builds .*(Debian: `\([^`]*\)`).*/\1/p' "$source_dir/README.md")
 [[ -n $packages ]] || { echo "minimal-root.sh: the README names no packages for its first command" >&2; exit 1; }
 command -v mmdebstrap >/dev/null || { echo "minimal-root.sh: needs mmdebstrap (Debian: mmdebstrap)" >&2; exit 1; }

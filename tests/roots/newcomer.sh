@@ -14,6 +14,7 @@ fail() { echo "newcomer.sh: $*" >&2; exit 1; }
 
 # The README's two commands, and the dialogue of its session without the words typed.
 readme=$source_dir/README.md
+# shellcheck disable=SC2016 # backquotes and $ of the README's text, not the shell's
 mapfile -t commands < <(sed -n '/^## Quick start/,/^## /p' "$readme" | sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
 ((${#commands[@]} == 2)) || fail "the README's quick start has ${#commands[@]} commands, not 2"
 dialogue=$(sed -n '/^\$ build\/dev\/bin\/strdemo$/,/^\$ /p' "$readme" | sed '1d;$d' | grep -vx 'hello world')
