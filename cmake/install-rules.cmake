@@ -106,15 +106,20 @@ install(CODE [[
     endif()
 ]] ALL_COMPONENTS)
 
+# Every libstrkit.so is 0755, as CMake's and libtool's default is, and as rpm's find-debuginfo and
+# brp-strip, which take executable files alone, need. CMake on Debian makes shared libraries 0644
+# (CMAKE_INSTALL_SO_NO_EXE), which is Debian policy's mode, but dh_fixperms sets it there anyway.
+set(library_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS strkit EXPORT strkitTargets
-    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_runtime)
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_runtime PERMISSIONS ${library_permissions})
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     strkit_library_target(${level} target)
     strkit_library_subdir(${level} subdir)
-    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/${subdir}" COMPONENT strkit_runtime)
+    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/${subdir}" COMPONENT strkit_runtime
+        PERMISSIONS ${library_permissions})
 endforeach()
 
-install(TARGETS strkit_static EXPORT strkitTargets
+install(TARGETS strkit_static EXPORT strkitStaticTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_development)
 # mystr.h is a generic name for the system's include directory: the headers go to a directory of
 # the package's own, which the compile flags name, so programs still write #include <mystr.h>.
@@ -184,8 +189,11 @@ install(CODE [[
     file(REMOVE_RECURSE "${pc_folder}")
 ]] COMPONENT strkit_development)
 
-# CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a).
+# CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a), each in an
+# export file of its own, so that the package serves with the shared library alone.
 install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT strkit_development)
+install(EXPORT strkitStaticTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}"
+    COMPONENT strkit_development)
 foreach(list MODULES TRACED_MODULES)
     string(REPLACE "MODULES" "UNITS" units ${list})
     list(TRANSFORM STRKIT_${units} REPLACE ".+" "\${strkit_MODULE_DIR}/\\0.o" OUTPUT_VARIABLE STRKIT_CONFIG_${list})

@@ -5,8 +5,6 @@
 # The Debian packages are built by debhelper from packaging/debian (packaging/README.md).
 set(CPACK_PACKAGE_NAME strkit)
 set(CPACK_PACKAGE_VENDOR "The strkit authors")
-set(CPACK_PACKAGE_CONTACT "The strkit authors <strkit@strkit.example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

@@ -9,6 +9,7 @@ expected=(
     "$libdir/pkgconfig/strkit.pc"
     "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
     "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
+    "$libdir/cmake/strkit/strkitStaticTargets.cmake" "$libdir/cmake/strkit/strkitStaticTargets-relwithdebinfo.cmake"
     "$mandir/man1/strdemo.1" "$mandir/man1/threaddemo.1"
     "$mandir/man3/strkit.3"
 )
@@ -25,5 +26,5 @@ done
 expected+=("$docdir/strkit/LICENSE" "$docdir/strkit/CHANGELOG.md")
 # The build type names one of the CMake package's files.
 found=$(cd "$dest" && find . -type f -o -type l | sed "s|^\\.$configured_prefix/||; s|^\\./|/|" |
-    sed 's|strkitTargets-[a-z]*\.cmake$|strkitTargets-relwithdebinfo.cmake|' | sort)
+    sed 's|\(strkit[A-Za-z]*Targets\)-[a-z]*\.cmake$|\1-relwithdebinfo.cmake|' | sort)
 same "installed files" "$(printf '%s\n' "${expected[@]}" | sort)" "$found"

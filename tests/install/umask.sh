@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # umask.sh BUILD_DIR WORK: installed under umask 077 into a prefix whose directories exist at 0700
-# (a user's ~/.local), the directories that the install makes are 0755, files 0644 and programs
-# 0755, and the directories that were there keep their 0700.
+# (a user's ~/.local), the directories that the install makes are 0755, files 0644, programs and
+# every libstrkit.so 0755 (as CMake and libtool install shared libraries), and the directories that
+# were there keep their 0700.
 . "$(dirname "$0")/common.sh"
 build=$1 work=$2
 rm -rf "$work"
@@ -18,8 +19,9 @@ kept=$(for dir in "${existing[@]}"; do stat -c '%a %n' "$work$dir"; done | awk '
 same "directories that existed, with a mode other than their 0700" "" "$kept"
 made=$(cd "$work" && find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s| \./| /|" |
     grep -vxF -f <(printf 'd 700 %s\n' "${existing[@]}") |
-    awk -v bin="^$(full "$bindir")/" '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ bin ? 755 : 644)' || true)
-same "modes that are not 0755 for directories and programs, 0644 for files" "" "$made"
+    awk -v bin="^$(full "$bindir")/" \
+        '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ bin || $3 ~ /\/libstrkit\.so$/ ? 755 : 644)' || true)
+same "modes that are not 0755 for directories, programs and libraries, 0644 for files" "" "$made"
 
 # An install that fails half-way (a dangling symbolic link where its documents' folder goes)
 # leaves the directories it made so far 0755 too.

@@ -6,8 +6,10 @@
 # builds, runs the tests (dh_auto_test), strips, and makes the packages. Then checks them: lintian
 # (pedantic) reports nothing the overrides do not name, blhc nothing of the build log; the fields
 # Depends and Multi-Arch; the trigger and the symbols file; each package holds its install
-# component; strdemo has no RUNPATH; a program builds against the unpacked packages and runs; and
-# a second build, in another folder, later and without the tests, gives the same files byte for
+# component, at dh_fixperms's modes, the modules stripped; strdemo has no RUNPATH; the library has
+# valgrind's client request; a program builds against the unpacked packages and runs; the
+# autopkgtest passes against them installed in a fresh root; and a second build, in another folder,
+# later, under another umask and with nocheck (no tests configured), gives the same files byte for
 # byte. DEB_BUILD_OPTIONS is passed on (nocheck, parallel=N).
 set -euo pipefail
 source=$1 work=$2
@@ -39,7 +41,7 @@ fi
 # build NAME UMASK [DEB_BUILD_OPTIONS...]: the packages in the root's /build/NAME, built there by
 # the user builder under UMASK, the log in /build/NAME/build.log.
 build() {
-    local name=$1 mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version
+    local mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version
     shift 2
     mkdir -p "$folder"
     git -C "$source" archive --format=tar.gz --prefix="strkit-$version/" -o "$folder/strkit_$version.orig.tar.gz" HEAD
@@ -109,9 +111,42 @@ cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$unpacked/usr/lib/
 [[ "$(LD_LIBRARY_PATH=$unpacked/usr/lib/$multiarch "$work/consumer")" == "$(expect)" ]] ||
     fail "a program built against the packages does not run"
 
+# As dh_fixperms leaves them: every file 0644 but the programs, the libraries too; and each module
+# in libstrkit-dev stripped of its debug information, as the archive is.
+modes=$(for package in libstrkit libstrkit-dev strkit-demo; do dpkg-deb --contents "$(deb $package)"; done |
+    awk '$1 ~ /^-/ && $1 != ($6 ~ /\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--") { print $1, $6 }')
+[[ -z $modes ]] || fail "files at modes other than dh_fixperms's:"$'\n'"$modes"
+for module in "$unpacked/usr/lib/$multiarch/strkit"/*.o "$unpacked/usr/lib/$multiarch/libstrkit.a"; do
+    ! readelf -S -W "$module" | grep -q ' \.debug_' || fail "${module#"$unpacked"} keeps debug sections"
+done
+# The library the package ships asks valgrind to read exactly the string (its marker: four
+# rotations of rdi), whatever the machine that built it has.
+while IFS= read -r -d '' library; do
+    objdump -d --no-show-raw-insn "$library" | grep -q 'rol    $0x3d,%rdi' ||
+        fail "${library#"$unpacked"} has no valgrind client request"
+done < <(find "$unpacked" -name libstrkit.so -print0)
+
+# The autopkgtest (packaging/debian/tests), against the packages installed in a fresh root of its
+# own, autopkgtest's chroot testbed: from the orig tarball with the packaging.
+tester=$work/autopkgtest-root
+bash "$roots/unpack-root.sh" "$tarball" "$tester" tester
+bash "$roots/in-root.sh" "$tester" root apt-get update -qq >"$work/autopkgtest.log" 2>&1
+tar -xzf "$one/strkit_$version.orig.tar.gz" -C "$work"
+cp -r "$source/packaging/debian" "$work/strkit-$version/debian"
+# shellcheck disable=SC2016 # expanded by the inner shell
+if ! unshare --mount --fork -- sh -c 'mount --make-rprivate / && mount -t proc proc "$1/proc" && shift && exec "$@"' \
+        sh "$tester" autopkgtest "$(deb libstrkit)" "$(deb libstrkit-dev)" "$(deb strkit-demo)" "$work/strkit-$version/" \
+        -- chroot "$tester" >>"$work/autopkgtest.log" 2>&1; then
+    tail -30 "$work/autopkgtest.log" >&2
+    fail "the autopkgtest fails (autopkgtest.log)"
+fi
+grep -qx 'consumers *PASS' "$work/autopkgtest.log" || fail "the autopkgtest did not run consumers (autopkgtest.log)"
+
 # Reproducible: another folder, another time, another umask, no tests.
 sleep 1
 build two/at/another/depth 022 nocheck ${DEB_BUILD_OPTIONS:-}
+# With nocheck, the tests are not even configured.
+! grep -q 'tests/CMakeFiles/' "$root/build/two/at/another/depth/build.log" || fail "nocheck built the tests"
 differ=()
 for file in "$one"/*.deb; do
     cmp -s "$file" "$root/build/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")

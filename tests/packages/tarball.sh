@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tarball.sh BUILD_DIR WORK: makes the install's tarball with CPack into WORK under umask 077, and
-# checks its modes (directories 0755, files 0644, programs 0755); unpacked anywhere, its strdemo
+# checks its modes (directories 0755, files 0644, programs and libraries 0755); unpacked anywhere, its strdemo
 # runs with the library beside it, and its strkit.pc and its CMake package serve a program.
 set -euo pipefail
 build=$1 work=$2
@@ -9,7 +9,8 @@ rm -rf "$work"
 (umask 077 && cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work" >/dev/null)
 tarball=$(echo "$work"/*.tar.gz)
 modes=$(tar -tvzf "$tarball" |
-    awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" || $1 ~ /^-/ && $1 != ($6 ~ /\/bin\/[^\/]+$/ ? "-rwxr-xr-x" : "-rw-r--r--")')
+    awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" ||
+         $1 ~ /^-/ && $1 != ($6 ~ /\/bin\/[^\/]+$|\/libstrkit\.so$/ ? "-rwxr-xr-x" : "-rw-r--r--")')
 [[ -z "$modes" ]] || fail "modes that follow the umask:"$'\n'"$modes"
 
 consumers=$(cd "$(dirname "$0")/../install" && pwd)

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# source.sh SOURCE_DIR WORK: the source release (packaging/source-tarball.sh) of the last commit,
+# made in two clones of it at other paths, with other file times and with a build folder, an
+# editor's folder and notes of their own beside the sources, is the same byte for byte, holds the
+# committed files alone, and every one of them with the commit's time.
+set -euo pipefail
+export TZ=UTC # tar lists the times in it
+source=$1 work=$2
+fail() { echo "source.sh: $*" >&2; exit 1; }
+git -C "$source" rev-parse --verify -q HEAD >/dev/null || { echo "skipped: $source is not a git checkout"; exit 77; }
+rm -rf "$work" && mkdir -p "$work"
+commit=$(git -C "$source" rev-parse HEAD)
+for clone in one two/deeper; do
+    git clone -q --no-local "$source" "$work/$clone"
+    git -C "$work/$clone" checkout -q "$commit"
+    mkdir -p "$work/$clone/cmake-build-debug" "$work/$clone/.idea"
+    echo scratch >"$work/$clone/notes.txt"
+    echo scratch >"$work/$clone/cmake-build-debug/CMakeCache.txt"
+    mkdir -p "$work/$clone.out"
+    (cd "$work/$clone" && bash packaging/source-tarball.sh HEAD "$work/$clone.out" >/dev/null)
+    sleep 1
+    find "$work/$clone" -type f -not -path '*/.git/*' -exec touch {} +
+done
+one=$(echo "$work/one.out"/strkit-*.tar.gz)
+two=$(echo "$work/two/deeper.out"/strkit-*.tar.gz)
+cmp -s "$one" "$two" || fail "two clones of one commit give two tarballs"
+listed=$(tar -tzf "$one" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
+committed=$(git -C "$source" ls-tree -r --name-only "$commit" | sort)
+[[ $listed == "$committed" ]] || fail "the tarball holds other than the commit's files:"$'\n'"$(diff <(echo "$committed") <(echo "$listed"))"
+time=$(git -C "$source" log -1 --format=%ct "$commit")
+others=$(tar --full-time -tvzf "$one" | awk '{ print $4 " " $5 }' | sort -u | grep -vx "$(date -u -d "@$time" '+%Y-%m-%d %H:%M:%S')" || true)
+[[ -z $others ]] || fail "files with other times than the commit's: $others"
+echo "source.sh: $(basename "$one"), the same from two clones"
