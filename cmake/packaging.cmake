@@ -1,7 +1,9 @@
 # CPack: a tarball of the whole install, which can be unpacked anywhere (strdemo's RUNPATH, strkit.pc
-# and the CMake package are relative to where they lie), and a tarball of the sources.
-#   cpack --config build/<preset>/CPackConfig.cmake          the install's tarball
-#   cpack --config build/<preset>/CPackSourceConfig.cmake    the source tree's, without build folders
+# and the CMake package are relative to where they lie):
+#   cpack --config build/<preset>/CPackConfig.cmake
+# The source release is packaging/source-tarball.sh's, from a commit alone: CPack would pack the
+# working tree as it is, whatever lies in it, with its files' own times. So CPack has no source
+# generator here.
 # The Debian packages are built by debhelper from packaging/debian (packaging/README.md).
 set(CPACK_PACKAGE_NAME strkit)
 set(CPACK_PACKAGE_VENDOR "The strkit authors")
@@ -14,8 +16,5 @@ set(CPACK_GENERATOR TGZ)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 
-# The sources as they are committed: nothing of a build folder, of git's, or of an editor's.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "strkit-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/obj-[^/]*/" "/CMakeUserPresets\\\\.json$" "~$")
+set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

@@ -5,7 +5,7 @@
 # that every checkout of the commit gives the same bytes. Prints the tarball's path.
 set -euo pipefail
 commit=${1:-HEAD} dir=${2:-.}
-top=$(git rev-parse --show-toplevel)
+top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 version=$(git -C "$top" show "$commit:CMakeLists.txt" | sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' | head -1)
 [[ -n $version ]] || { echo "source-tarball.sh: no project version in $commit's CMakeLists.txt" >&2; exit 1; }
 tarball=$dir/strkit-$version.tar.gz

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# debian.sh SOURCE_DIR WORK: builds the Debian packages as Debian builds them, from a source tarball
-# of the commit (git archive) with packaging/debian copied in, in a build root: the minimal root of
+# debian.sh SOURCE_DIR WORK: builds the Debian packages as Debian builds them, from the source
+# release of the commit (packaging/source-tarball.sh) with packaging/debian copied in, in a build root: the minimal root of
 # tests/roots (STRKIT_MINIMAL_ROOT, or made beside WORK) with the Build-Depends installed, /dev
 # mounted but not /dev/pts, the build run by a user other than root under umask 077. debhelper
 # builds, runs the tests (dh_auto_test), strips, and makes the packages. Then checks them: lintian
@@ -44,7 +44,7 @@ build() {
     local mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version
     shift 2
     mkdir -p "$folder"
-    git -C "$source" archive --format=tar.gz --prefix="strkit-$version/" -o "$folder/strkit_$version.orig.tar.gz" HEAD
+    mv "$(bash "$source/packaging/source-tarball.sh" HEAD "$folder")" "$folder/strkit_$version.orig.tar.gz"
     tar -xzf "$folder/strkit_$version.orig.tar.gz" -C "$folder"
     cp -r "$source/packaging/debian" "$root$tree/debian"
     chown -R 1000:1000 "$root/build"
