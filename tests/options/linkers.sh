@@ -44,7 +44,7 @@ for linker in bfd gold lld; do
         log=$build.log
         # Without debug information: gold fails on clang's DWARF 5 as it looks for the line.
         if LDFLAGS="-fuse-ld=$linker $defs" cmake -S "$misspelt" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF \
-                -DSTRKIT_HWCAPS_LEVELS= -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 && cmake --build "$build" >>"$log" 2>&1; then
+                -DSTRKIT_HWCAPS_LEVELS= -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 && cmake --build "$build" --target strkit >>"$log" 2>&1; then
             echo "$linker ${defs:-without -z defs}: a unit that calls an undefined function builds" >&2
             status=1
         elif ! grep -q "undefined.*strkit_misspelt" "$log"; then
