@@ -34,7 +34,7 @@ for linker in bfd gold lld; do
 done
 misspelt=$work/misspelt-source
 mkdir -p "$misspelt"
-tar -C "$source" --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$misspelt"
+tar -C "$source" --exclude=./.git --exclude='./build*' --exclude-tag-all=CMakeCache.txt -cf - . | tar -xf - -C "$misspelt"
 printf '%s\n' 'extern "C" int strkit_misspelt(void);' 'int strkit_calls_the_misspelt() { return strkit_misspelt(); }' \
     >>"$misspelt/string/mystrcmp.cpp"
 for linker in bfd gold lld; do

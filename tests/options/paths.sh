@@ -6,7 +6,7 @@ set -euo pipefail
 source=$1 work=$2 labels=$3
 odd="$work/a space a ' and a \$dollar"
 rm -rf "$work" && mkdir -p "$odd/source"
-tar -C "$source" --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$odd/source"
+tar -C "$source" --exclude=./.git --exclude='./build*' --exclude-tag-all=CMakeCache.txt -cf - . | tar -xf - -C "$odd/source"
 ctest --build-and-test "$odd/source" "$odd/bu'ild \$1" --build-generator "${CMAKE_GENERATOR:-Ninja}" \
     --build-options "-DCMAKE_C_COMPILER=${CC:-cc}" "-DCMAKE_CXX_COMPILER=${CXX:-c++}" \
     --test-command ctest -L "^($labels)$" --no-tests=error --output-on-failure
