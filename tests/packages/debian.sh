@@ -117,12 +117,12 @@ modes=$(for package in libstrkit libstrkit-dev strkit-demo; do dpkg-deb --conten
     awk '$1 ~ /^-/ && $1 != ($6 ~ /\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--") { print $1, $6 }')
 [[ -z $modes ]] || fail "files at modes other than dh_fixperms's:"$'\n'"$modes"
 for module in "$unpacked/usr/lib/$multiarch/strkit"/*.o "$unpacked/usr/lib/$multiarch/libstrkit.a"; do
-    ! readelf -S -W "$module" | grep -q ' \.debug_' || fail "${module#"$unpacked"} keeps debug sections"
+    (($(readelf -S -W "$module" | grep -c ' \.debug_') == 0)) || fail "${module#"$unpacked"} keeps debug sections"
 done
 # The library the package ships asks valgrind to read exactly the string (its marker: four
 # rotations of rdi), whatever the machine that built it has.
 while IFS= read -r -d '' library; do
-    objdump -d --no-show-raw-insn "$library" | grep -q 'rol    $0x3d,%rdi' ||
+    (($(objdump -d --no-show-raw-insn "$library" | grep -c 'rol    $0x3d,%rdi') > 0)) ||
         fail "${library#"$unpacked"} has no valgrind client request"
 done < <(find "$unpacked" -name libstrkit.so -print0)
 

@@ -42,7 +42,7 @@ for name in strkit strkit-devel strkit-static strkit-demo; do
     (cd "$unpacked" && rpm2cpio "$(package $name)" | cpio -idm --quiet)
 done
 for program in "$unpacked"/usr/bin/*; do
-    ! readelf -d "$program" | grep -qE 'RUNPATH|RPATH' || fail "${program#"$unpacked"} has a RUNPATH"
+    (($(readelf -d "$program" | grep -cE 'RUNPATH|RPATH') == 0)) || fail "${program#"$unpacked"} has a RUNPATH"
 done
 provides() { rpm -qp --provides "$(package "$1")"; }
 requires() { rpm -qp --requires "$(package "$1")"; }
