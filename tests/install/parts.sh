@@ -3,6 +3,7 @@
 # -static): the shared library and headers alone, with the static library, with the object
 # modules. The CMake consumer finds each with the components it serves (static, modules) and its
 # programs run; asked for a part that is not there, find_package fails naming it.
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 dest=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"

@@ -152,4 +152,4 @@ for file in "$one"/*.deb; do
     cmp -s "$file" "$root/build/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
 done
 ((${#differ[@]} == 0)) || fail "differ between two builds: ${differ[*]}"
-echo "debian.sh: $(ls "$one"/*.deb | wc -l) packages, lintian and blhc clean, reproducible"
+echo "debian.sh: $(ls "$one"/*.deb | wc -l) packages, lintian and blhc clean, the autopkgtest passing, reproducible"

@@ -55,4 +55,4 @@ grep -qx "strkit-devel(x86-64) = $version-$release" <(requires strkit-static) ||
 report=$(rpmlint -c "$source/packaging/rpm/rpmlint.toml" "$rpms"/*.rpm "$work"/top/SRPMS/*.rpm 2>&1 || true)
 errors=$(grep ': E: ' <<<"$report" | grep -v ': E: invalid-soname /usr/lib64/libstrkit.so libstrkit.so$' || true)
 [[ -z $errors ]] || fail "rpmlint:"$'\n'"$errors"
-echo "rpm.sh: $(ls "$rpms" | wc -l) packages, rpmlint clean but for invalid-soname"
+echo "rpm.sh: $(find "$rpms" -name '*.rpm' | wc -l) packages, rpmlint clean but for invalid-soname"
