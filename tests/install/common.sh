@@ -5,7 +5,8 @@
 # with the traced reversal in the buffer form's place), STRKIT_HWCAPS_LEVELS (the
 # levels of its builds beside the baseline's), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR,
 # STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR (the install's directories, as configured),
-# STRKIT_SKIP_INSTALL_RPATH, CC (the C compiler) and
+# STRKIT_SKIP_INSTALL_RPATH, CC and CXX (the compilers), CMAKE_GENERATOR (the build's, for the
+# consumers' CMake projects) and
 # STRKIT_CONSUMER_FLAGS (flags for compiling and linking the consumers).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
