@@ -43,6 +43,6 @@ run first.log "$work/words" "${commands[0]}" || { tail -30 "$work/first.log" >&2
 [[ "$(tail -n "$(wc -l <<<"$dialogue")" "$work/first.log")" == "$dialogue" ]] ||
     { tail -30 "$work/first.log" >&2; fail "the first command does not end with the README's dialogue"; }
 run second.log /dev/null "${commands[1]}" || { tail -60 "$work/second.log" >&2; fail "the second command failed (second.log)"; }
-left_out=$(tr '\n' ' ' <"$work/second.log" | tr -s ' ' | grep -o 'strkit: leaving out [^.]*' || true)
+left_out=$(tr '\n' ' ' <"$work/second.log" | tr -s ' ' | sed -n 's/.*\(strkit: leaving out .*\) Install them.*/\1/p')
 [[ $left_out == *"for want of GoogleTest"* ]] || fail "the second command does not name what it leaves out (second.log)"
 echo "newcomer.sh: the README's two commands pass in a minimal root; $left_out"
