@@ -6,15 +6,15 @@
 set -euo pipefail
 root=$1 user=$2
 shift 2
-home=$(awk -F: -v user="$user" '$1 == user { print $6 }' "$root/etc/passwd")
-[[ -n $home ]] || { echo "in-root.sh: $root has no user $user" >&2; exit 1; }
+read -r uid gid home < <(awk -F: -v user="$user" '$1 == user { print $3, $4, $6 }' "$root/etc/passwd") ||
+    { echo "in-root.sh: $root has no user $user" >&2; exit 1; }
 # shellcheck disable=SC2016 # expanded by the inner shell
 exec unshare --mount --fork -- bash -euc '
-    root=$1 user=$2 home=$3
-    shift 3
+    root=$1 uid=$2 gid=$3 home=$4
+    shift 4
     mount --make-rprivate /
     mount -t proc proc "$root/proc"
     mount --bind /dev "$root/dev"
-    exec chroot --userspec="$user:$user" "$root" /usr/bin/env -i HOME="$home" LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-' in-root "$root" "$user" "$home" "$@"
+    exec chroot "$root" /usr/bin/setpriv --reuid="$uid" --regid="$gid" --clear-groups \
+        /usr/bin/env -i HOME="$home" LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+' in-root "$root" "$uid" "$gid" "$home" "$@"
