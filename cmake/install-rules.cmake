@@ -13,6 +13,8 @@ else()
     set(STRKIT_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}")
 endif()
 set(pc_destination "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+# rwxr-xr-x: the directories the install makes, the libraries and the programs.
+set(STRKIT_PUBLIC_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The install would make its directories with mkdir, under the builder's umask, which would take
 # from them what it takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by).
@@ -31,6 +33,7 @@ set(strkit_development_destinations "${CMAKE_INSTALL_LIBDIR}" "${STRKIT_INSTALL_
     "${STRKIT_INSTALL_MODULEDIR}" "${pc_destination}" "${STRKIT_INSTALL_CMAKEDIR}" "${CMAKE_INSTALL_MANDIR}/man3")
 set(strkit_programs_destinations "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1")
 set(strkit_documentation_destinations "${STRKIT_INSTALL_DOCDIR}")
+install(CODE "set(strkit_public_permissions ${STRKIT_PUBLIC_PERMISSIONS})" ALL_COMPONENTS)
 install(CODE [[
     # The path in the variable VAR, normalised, without a trailing slash.
     function(strkit_normal_path var)
@@ -60,8 +63,7 @@ install(CODE [[
             endwhile()
             foreach(directory IN LISTS missing)
                 file(MAKE_DIRECTORY "${directory}")
-                file(CHMOD "${directory}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+                file(CHMOD "${directory}" PERMISSIONS ${strkit_public_permissions})
             endforeach()
         endforeach()
     endfunction()
@@ -109,14 +111,13 @@ install(CODE [[
 # Every libstrkit.so is 0755, as CMake's and libtool's default is, and as rpm's find-debuginfo and
 # brp-strip, which take executable files alone, need. CMake on Debian makes shared libraries 0644
 # (CMAKE_INSTALL_SO_NO_EXE), which is Debian policy's mode, but dh_fixperms sets it there anyway.
-set(library_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS strkit EXPORT strkitTargets
-    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_runtime PERMISSIONS ${library_permissions})
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT strkit_runtime PERMISSIONS ${STRKIT_PUBLIC_PERMISSIONS})
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     strkit_library_target(${level} target)
     strkit_library_subdir(${level} subdir)
     install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/${subdir}" COMPONENT strkit_runtime
-        PERMISSIONS ${library_permissions})
+        PERMISSIONS ${STRKIT_PUBLIC_PERMISSIONS})
 endforeach()
 
 install(TARGETS strkit_static EXPORT strkitStaticTargets

@@ -22,14 +22,18 @@ consumer() {
     cmake -S "$here/cmake-consumer" -B "$work/$name/build" "-Dstrkit_DIR=$package" "-DPARTS=$parts" \
         "-DCMAKE_CXX_COMPILER=${CXX:-c++}" "-DCMAKE_CXX_FLAGS=$flags" >"$work/$name.log" 2>&1
 }
-for case in "shared||${static[*]} ${modules[*]}" "static|static|${modules[*]}" "modules|modules|${static[*]}"; do
-    IFS='|' read -r name parts removed <<<"$case"
-    read -r -a removed <<<"$removed"
-    consumer "$name" "$parts" "${removed[@]}" || { cat "$work/$name.log" >&2; exit 1; }
-    cmake --build "$work/$name/build" >>"$work/$name.log" 2>&1 || { cat "$work/$name.log" >&2; exit 1; }
-    (cd "$work/$name/build" && ctest --output-on-failure --no-tests=error >>"$work/$name.log" 2>&1) ||
-        { cat "$work/$name.log" >&2; exit 1; }
-done
+# serves NAME PARTS REMOVED...: the consumer of PARTS builds and runs against DEST without REMOVED.
+serves() {
+    local name=$1
+    if ! consumer "$@" || ! cmake --build "$work/$name/build" >>"$work/$name.log" 2>&1 ||
+        ! (cd "$work/$name/build" && ctest --output-on-failure --no-tests=error >>"$work/$name.log" 2>&1); then
+        cat "$work/$name.log" >&2
+        exit 1
+    fi
+}
+serves shared "" "${static[@]}" "${modules[@]}"
+serves static static "${modules[@]}"
+serves modules modules "${static[@]}"
 for part in static modules; do
     if consumer "without-$part" "$part" "${static[@]}" "${modules[@]}"; then
         same "find_package(strkit COMPONENTS $part) without it" "a failure" "found"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # prefix.sh BUILD_DIR WORK: installed with cmake --install --prefix elsewhere, to a path with a
 # space, pkg-config names that prefix (relative to strkit.pc, which is then relocatable), and a
-# program built with its flags, taken back as the README says (eval), runs. An absolute libdir does not move with the prefix,
-# so then the install is staged below WORK (DESTDIR) too.
+# program built with its flags, taken back as the README says (eval), runs. An absolute libdir
+# does not move with the prefix, so then the install is staged below WORK (DESTDIR) too.
 . "$(dirname "$0")/common.sh"
 build=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"

@@ -133,10 +133,8 @@ bash "$roots/unpack-root.sh" "$tarball" "$tester" tester
 bash "$roots/in-root.sh" "$tester" root apt-get update -qq >"$work/autopkgtest.log" 2>&1
 tar -xzf "$one/strkit_$version.orig.tar.gz" -C "$work"
 cp -r "$source/packaging/debian" "$work/strkit-$version/debian"
-# shellcheck disable=SC2016 # expanded by the inner shell
-if ! unshare --mount --fork -- sh -c 'mount --make-rprivate / && mount -t proc proc "$1/proc" && shift && exec "$@"' \
-        sh "$tester" autopkgtest "$(deb libstrkit)" "$(deb libstrkit-dev)" "$(deb strkit-demo)" "$work/strkit-$version/" \
-        -- chroot "$tester" >>"$work/autopkgtest.log" 2>&1; then
+if ! bash "$roots/mounted.sh" "$tester" autopkgtest "$(deb libstrkit)" "$(deb libstrkit-dev)" "$(deb strkit-demo)" \
+        "$work/strkit-$version/" -- chroot "$tester" >>"$work/autopkgtest.log" 2>&1; then
     tail -30 "$work/autopkgtest.log" >&2
     fail "the autopkgtest fails (autopkgtest.log)"
 fi
