@@ -16,6 +16,7 @@
 #ifdef STRKIT_LEVEL_TABLES
 #include "support/expected_library.h"
 #endif
+#include "support/long_strings.h"
 #include "support/protected_pages.h"
 #include "support/stdout_capture.h"
 
@@ -120,6 +121,19 @@ TEST(BlockReads, StayOnTheStringsPage)
             EXPECT_EQ(std::string(s), reference_reverse(text)) << len;
         }
     }
+}
+
+// Past 4 KiB, where the widest blocks are in use: the terminator at each offset of a 64-byte block,
+// the block the last before an inaccessible page, of ASCII and of bytes of 0x80 and above.
+TEST(BlockReads, FindTheTerminatorAtEveryOffsetOfTheWidestBlock)
+{
+    StdoutCapture capture;
+    for_each_string_ending_at_every_offset([](char *s, std::size_t len) {
+        const std::string text(s, len);
+        ASSERT_EQ(mystrlen(s), static_cast<int>(len)) << "from " << static_cast<void *>(s);
+        mystrrev(s);
+        ASSERT_EQ(std::string(s), reference_reverse(text)) << "from " << static_cast<void *>(s);
+    });
 }
 
 // A guard byte before the destination and eight after it, at every alignment of the destination;

@@ -1,46 +1,18 @@
-// The reversal's blocks and pieces: each width where it belongs, through stand-ins that run on any
-// CPU, and no byte read or written outside the string.
+// The reversal of each level: each width where it belongs, and no byte read or written outside the
+// string.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "reverse.h"
+#include "support/level_blocks.h"
 #include "support/protected_pages.h"
 
 namespace {
-
-// Two of the level's 16-byte blocks taken as one of 32, standing in for the wider blocks of the
-// levels that have them.
-struct DoubleBlock {
-    using Half = NarrowestReversalBlock;
-    struct vector {
-        Half::vector low, high;
-    };
-    static constexpr std::size_t size = 32;
-    static vector loadu(const char *p) { return {Half::loadu(p), Half::loadu(p + 16)}; }
-    static void storeu(char *p, vector v)
-    {
-        Half::storeu(p, v.low);
-        Half::storeu(p + 16, v.high);
-    }
-    static vector reversed(vector v) { return {Half::reversed(v.high), Half::reversed(v.low)}; }
-};
-
-// Counts the loads of each stand-in.
-template <class Base>
-struct Counted : Base {
-    static inline std::size_t loads = 0;
-    static typename Base::vector loadu(const char *p)
-    {
-        loads++;
-        return Base::loadu(p);
-    }
-};
-using Wide = Counted<DoubleBlock>;
-using Narrow = Counted<NarrowestReversalBlock>;
 
 // Letters at the n bytes at s, and what reversing them gives.
 std::string fill(char *s, std::size_t n)
@@ -51,35 +23,49 @@ std::string fill(char *s, std::size_t n)
     return {std::make_reverse_iterator(s + n), std::make_reverse_iterator(s)};
 }
 
-// The right bytes at every length around the switch, and the wide blocks only past it.
-TEST(Reversal, WideBlocksOnlyPastTheirStart)
+// The right bytes at lengths around each switch of width, and each width where it belongs: 32-byte
+// blocks where the level has them from two of them on, 64-byte blocks (x86-64-v4) only past a
+// string's first 4 KiB, 16-byte blocks from two of them on, and what the blocks leave in pieces.
+TEST(Reversal, UsesEachWidthWhereItShould)
 {
-    static_assert(DoubleBlock::size > narrow_block, "the stand-in is a wide block here");
-    for (std::size_t len :
-         {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 127, 128, 129, 300, 4095, 4096, 4097, 4200, 9000}) {
-        std::string s(len, '\0');
-        const std::string expected = fill(s.data(), len);
-        Wide::loads = Narrow::loads = 0;
-        reverse_bytes(s.data(), len, BlockList<Wide, Narrow>{});
-        EXPECT_EQ(s, expected) << len;
-        EXPECT_EQ(Wide::loads > 0, len > wide_blocks_from) << len << ": " << Wide::loads << " wide loads";
-        if (len > wide_blocks_from) { // what the wide blocks leave is less than two of them
-            EXPECT_LE(Narrow::loads, 4u) << len;
+    for_each_level([]<class Level>(const char *level) {
+        const std::size_t widest = Level::WideScan::size;
+        for (std::size_t len :
+             {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 127, 128, 129, 300, 4095, 4096, 4097, 4200, 9000}) {
+            std::string s(len, '\0');
+            const std::string expected = fill(s.data(), len);
+            clear_block_log();
+            reverse_bytes<Level>(s.data(), len);
+            EXPECT_EQ(s, expected) << level << ": " << len;
+            std::set<std::size_t> widths;
+            for (const Logged &access : block_log)
+                widths.insert(access.width);
+            const bool wide = widest == 64 && len > 4096;
+            for (std::size_t width : widths)
+                EXPECT_TRUE(width <= 16 || (width == 32 && widest >= 32) || (width == 64 && wide))
+                    << level << ": " << len << " bytes with a block of " << width;
+            if (wide) {
+                EXPECT_TRUE(widths.count(64)) << level << ": " << len << " bytes without 64-byte blocks";
+            } else if (widest >= 32 && len >= 64) {
+                EXPECT_TRUE(widths.count(32)) << level << ": " << len << " bytes without 32-byte blocks";
+            }
         }
-    }
+    });
 }
 
 // Every length up to a few blocks, the string flush against an inaccessible page at its start and
 // at its end: the blocks and the pieces in the middle reverse it, and read and write nothing else.
 TEST(Reversal, EveryShortLengthWithinTheString)
 {
-    ProtectedPages pages;
-    for (std::size_t len = 0; len <= 200; len++)
-        for (char *s : {pages.begin(), pages.end() - len}) {
-            const std::string expected = fill(s, len);
-            reverse_bytes(s, len);
-            ASSERT_EQ(std::string(s, len), expected) << len;
-        }
+    for_each_level([]<class Level>(const char *level) {
+        ProtectedPages pages;
+        for (std::size_t len = 0; len <= 200; len++)
+            for (char *s : {pages.begin(), pages.end() - len}) {
+                const std::string expected = fill(s, len);
+                reverse_bytes<Level>(s, len);
+                ASSERT_EQ(std::string(s, len), expected) << level << ": " << len;
+            }
+    });
 }
 
 } // namespace

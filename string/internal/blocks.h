@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // An aligned block never crosses a page boundary, nor does an aligned group of them (terminator.h).
 inline constexpr std::size_t page_size = 4096;
@@ -162,17 +163,39 @@ struct Block<64> {
 #endif
 #endif
 
+// The buffer's bytes as one 32-byte vector with a bit mask of bytes: a masked read loads, and a
+// masked write stores, the bytes of the mask alone, and touches no other byte, so neither can
+// fault past the buffer. (EVEX-encoded 256-bit instructions, which leave the clock as it is.)
+struct MaskedBlock;
+#ifdef __AVX512BW__
+struct MaskedBlock {
+    using vector = __m256i;
+    using mask = std::uint32_t;
+    static constexpr std::size_t size = 32;
+    READS_WHOLE_BLOCK static vector load(const char *p, mask m) { return _mm256_maskz_loadu_epi8(m, p); }
+    // Bit i set where byte i is zero, of the bytes in m.
+    static mask zero_mask(vector v, mask m) { return _mm256_mask_testn_epi8_mask(m, v, v); }
+    static void store(char *p, mask m, vector v) { _mm256_mask_storeu_epi8(p, m, v); }
+};
+#endif
+
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
 } // namespace
 #undef READS_WHOLE_BLOCK
 
-// The widths a level's build uses: its widest block; but 512-bit instructions lower the clock of
-// the cores that have them, which only a long string repays, so blocks wider than 32 bytes only
-// past a string's first wide_blocks_from bytes (and so at no length that strdemo's buffers hold).
-// The reversal takes its blocks widest first, down to 16 bytes: SSSE3's byte shuffle reverses a
-// block; the baseline reverses 8-byte words with byte swaps.
+// The widths a level's build uses, from its widest block (Widths<widest_block>): blocks of up to
+// 32 bytes through a string's first wide_blocks_from bytes, its widest from there; 512-bit
+// instructions lower the clock of the cores that have them, which only a long string repays, and
+// strdemo's buffers never hold one. The reversal takes its blocks widest first, down to 16 bytes:
+// SSSE3's byte shuffle reverses a block; the baseline reverses 8-byte words with byte swaps. Where
+// the level has byte masks (AVX-512BW, with its 64-byte blocks), the copy reads the buffer in one
+// masked read and writes the string in one masked write.
+//
+// Family supplies the types, Family::Of<width>, Family::NarrowestReversal and Family::Masked:
+// NativeBlocks in the library, a test's stand-ins there, so that what each level uses where runs
+// on any CPU.
 #if defined(__AVX512BW__)
 inline constexpr std::size_t widest_block = 64;
 #elif defined(__AVX2__)
@@ -184,7 +207,6 @@ inline constexpr std::size_t widest_block = 16;
 static_assert(widest_block == STRKIT_WIDEST_BLOCK,
               "the level's record (cmake/levels.cmake) and its target differ");
 #endif
-inline constexpr std::size_t narrow_block = widest_block < 32 ? widest_block : 32;
 inline constexpr std::size_t wide_blocks_from = 4096;
 template <class... Blocks>
 struct BlockList {
@@ -194,12 +216,28 @@ using NarrowestReversalBlock = Block<16>;
 #else
 using NarrowestReversalBlock = WordPair;
 #endif
-#if defined(__AVX512BW__)
-using ReversalBlocks = BlockList<Block<64>, Block<32>, NarrowestReversalBlock>;
-#elif defined(__AVX2__)
-using ReversalBlocks = BlockList<Block<32>, NarrowestReversalBlock>;
-#else
-using ReversalBlocks = BlockList<NarrowestReversalBlock>;
-#endif
+
+struct NativeBlocks {
+    template <std::size_t width>
+    using Of = Block<width>;
+    using NarrowestReversal = NarrowestReversalBlock;
+    using Masked = MaskedBlock;
+};
+
+template <std::size_t widest, class Family = NativeBlocks>
+struct Widths {
+    template <std::size_t width>
+    using Of = typename Family::template Of<width>;
+    static constexpr std::size_t narrow = widest < 32 ? widest : 32;
+    using Scan = Of<narrow>;
+    using WideScan = Of<widest>;
+    using NarrowestReversal = typename Family::NarrowestReversal;
+    using Reversal = std::conditional_t<
+        widest == 64, BlockList<Of<64>, Of<32>, NarrowestReversal>,
+        std::conditional_t<widest == 32, BlockList<Of<32>, NarrowestReversal>, BlockList<NarrowestReversal>>>;
+    static constexpr bool masked_copy = widest == 64;
+    using Masked = typename Family::Masked;
+};
+using LevelWidths = Widths<widest_block>;
 
 #endif

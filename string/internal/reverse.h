@@ -60,40 +60,44 @@ static inline void reverse_middle(char *p, std::size_t n)
 }
 
 // Reverses the len bytes at s in place, from i at the front and len - i at the back: with each of
-// Blocks in turn, the widest first, blocks wider than narrow_block only for a string longer than
+// Blocks in turn, the widest first, blocks wider than narrow only for a string longer than
 // wide_blocks_from (blocks.h); then what the narrowest, 16-byte, blocks leave in the middle.
-template <class Block, class... Narrower>
+template <std::size_t narrow, class Block, class... Narrower>
 static inline void reverse_blocks_of(char *s, std::size_t len, std::size_t i)
 {
-    if (Block::size <= narrow_block || len > wide_blocks_from)
+    if (Block::size <= narrow || len > wide_blocks_from)
         i = reverse_blocks<Block>(s, len, i);
     if constexpr (sizeof...(Narrower) > 0)
-        reverse_blocks_of<Narrower...>(s, len, i);
+        reverse_blocks_of<narrow, Narrower...>(s, len, i);
     else
         reverse_middle<Block>(s + i, len - 2 * i);
 }
 
 // Reverses the len bytes at s in place with the blocks of the list, the widest first.
-template <class... Blocks>
+template <std::size_t narrow, class... Blocks>
 static inline void reverse_bytes(char *s, std::size_t len, BlockList<Blocks...>)
 {
-    reverse_blocks_of<Blocks...>(s, len, 0);
+    reverse_blocks_of<narrow, Blocks...>(s, len, 0);
 }
 
-// The same, with the level's blocks. A string shorter than two 16-byte blocks is reversed in the
-// caller; a longer one out of line, so that a short one's call does without the frame that the
-// blocks' loops need (realigned to 32 bytes in gcc's AVX builds) and without vzeroupper.
+// The same, with the level's blocks (Widths, blocks.h). A string shorter than two 16-byte blocks is
+// reversed in the caller; a longer one out of line, so that a short one's call does without the
+// frame that the blocks' loops need (realigned to 32 bytes in gcc's AVX builds) and without
+// vzeroupper.
+template <class Level>
 [[gnu::noinline]] static void reverse_long(char *s, std::size_t len)
 {
-    reverse_bytes(s, len, ReversalBlocks{});
+    reverse_bytes<Level::narrow>(s, len, typename Level::Reversal{});
 }
 
+template <class Level = LevelWidths>
 static inline void reverse_bytes(char *s, std::size_t len)
 {
-    if (len < 2 * NarrowestReversalBlock::size)
-        reverse_middle<NarrowestReversalBlock>(s, len);
+    using Narrowest = typename Level::NarrowestReversal;
+    if (len < 2 * Narrowest::size)
+        reverse_middle<Narrowest>(s, len);
     else
-        reverse_long(s, len);
+        reverse_long<Level>(s, len);
 }
 
 #endif

@@ -1,4 +1,4 @@
-// Finding a string's terminator a block at a time, with the widest blocks the target has.
+// Finding a string's terminator a block at a time, with the blocks of the level (blocks.h).
 #ifndef STRKIT_TERMINATOR_H
 #define STRKIT_TERMINATOR_H
 
@@ -69,12 +69,6 @@ static inline std::size_t plain_terminator_index(const char *s)
 inline constexpr std::size_t group_blocks = 8;
 template <class Block>
 inline constexpr std::size_t group_size = group_blocks *Block::size;
-static_assert(page_size % (group_blocks * widest_block) == 0);
-
-// The scan's blocks: 32 bytes at most through a string's first wide_blocks_from bytes, and the
-// widest from there (blocks.h).
-using ScanBlock = Block<narrow_block>;
-using WideScanBlock = Block<widest_block>;
 
 // The byte-wise minimum of the count blocks at p, as a tree of pairs: it has a zero byte where any
 // of them has one. The halves in statements of their own, so that the blocks are loaded in
@@ -122,6 +116,7 @@ static inline std::size_t zero_in_group(const char *s, const char *p)
 template <class Block, class Wide = Block>
 static inline std::size_t block_terminator_index(const char *s)
 {
+    static_assert(page_size % group_size<Wide> == 0 && group_size<Wide> % group_size<Block> == 0);
     const std::size_t skip = reinterpret_cast<std::uintptr_t>(s) % Block::size;
     const char *p = s - skip;
     std::uint64_t zeros = Block::zero_mask(Block::load(p)) >> skip;
@@ -150,11 +145,13 @@ static inline bool scan_plainly(bool valgrind = on_valgrind())
     return under_memory_sanitizer || valgrind;
 }
 
+// The index of the terminator of s: with the level's blocks (Widths, blocks.h), or plainly.
+template <class Level = LevelWidths>
 static inline std::size_t terminator_index(const char *s, bool plainly)
 {
     if (plainly)
         return plain_terminator_index(s);
-    return block_terminator_index<ScanBlock, WideScanBlock>(s);
+    return block_terminator_index<typename Level::Scan, typename Level::WideScan>(s);
 }
 
 #endif

@@ -1,0 +1,27 @@
+// The levels whose blocks a test runs: built at the baseline, every level's widths with the
+// stand-ins, on any CPU; built at one level (STRKIT_NATIVE_LEVEL, its name, run by at-level.sh),
+// that level's own blocks, logged. for_each_level(f) calls f.operator()<Widths<...>>(name).
+#ifndef STRKIT_TESTS_LEVEL_BLOCKS_H
+#define STRKIT_TESTS_LEVEL_BLOCKS_H
+
+#include "blocks.h"
+#include "support/logged_blocks.h"
+
+#ifdef STRKIT_NATIVE_LEVEL
+template <class F>
+void for_each_level(F f)
+{
+    f.template operator()<Widths<widest_block, LoggedNative>>(STRKIT_NATIVE_LEVEL);
+}
+#else
+#include "level_widths.h" // STRKIT_LEVEL_WIDTHS(X): X(name, widest) for each level, from its record
+template <class F>
+void for_each_level(F f)
+{
+#define STRKIT_STAND_INS_OF(name, widest) f.template operator()<Widths<widest, StandIns>>(name);
+    STRKIT_LEVEL_WIDTHS(STRKIT_STAND_INS_OF)
+#undef STRKIT_STAND_INS_OF
+}
+#endif
+
+#endif
