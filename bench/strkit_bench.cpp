@@ -4,15 +4,21 @@
 //
 // - mystrlen against printf("%dmystl", 100) then strlen up to 1 KiB, where the trace is most of
 //   the call; against its own trace, printf("100mystl"), then strlen (what the call must do at
-//   least) at every length; against a plain read of the same bytes (what the memory allows) from
-//   4 KiB, where the scan is most of it.
+//   least) at every length; against its trace then a plain read of the same bytes (what the memory
+//   allows) from 4 KiB, where the scan is most of it.
 // - mystrrev against strlen then std::reverse up to 256 bytes, and strlen then memcpy of the same
-//   length (a read and a write of every byte) from 4 KiB.
+//   length (a read and a write of every byte) from 4 KiB; beside them, strlen then a swap of 8-byte
+//   words end for end without reversing their bytes, the baseline reversal's loads and stores
+//   alone: its limit.
 // - mystrcpy and mystrcmp against strcpy and strcmp on the buffers, at the lengths they hold.
 //
 // The strings of a length are made once for the process, so ours and the peer work on the same
 // bytes at the same addresses; below 4 KiB, sixteen of them, one call on each in turn, so that a
 // call never reads what the one before it has just stored to the same place.
+//
+// Builds against each other: --build=NAME=PATH (given twice or more) opens each file of
+// libstrkit.so, which differ by path, in this process, bound to its str1 and str2 like the one it
+// is linked with, and registers NAME:<operation>/<input> for mystrlen, mystrrev and mystrcpy.
 //
 // Options of its own: --read-width=16|32|64, the loads of the plain read (16 if not given). The
 // context names the file of libstrkit.so and, for each C library function a peer calls, where it
@@ -23,6 +29,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -32,6 +39,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "buffers.h"
@@ -155,8 +163,8 @@ struct RandomPairs {
 };
 
 // call(input) as often as the case asks.
-template <class Input>
-void repeat(benchmark::State &state, Input &input, void (*call)(Input &))
+template <class Input, class Call>
+void repeat(benchmark::State &state, Input &input, Call call)
 {
     for (auto _ : state) {
         call(input);
@@ -253,9 +261,11 @@ __attribute__((target("avx512f"))) void read64(const char *p, std::size_t n)
 
 void (*plain_read)(const char *, std::size_t) = read16;
 
-void read_of_the_length(Strings &strings)
+void trace_and_read(Strings &strings)
 {
-    plain_read(next_string(strings), strings.length());
+    char *p = next_string(strings);
+    std::printf("100mystl");
+    plain_read(p, strings.length());
 }
 
 void our_reversal(Strings &strings)
@@ -273,6 +283,24 @@ void strlen_and_memcpy(Strings &strings)
 {
     const char *p = strings.next();
     std::memcpy(strings.copy(), p, std::strlen(p));
+}
+
+// The baseline reversal's loads and stores without its byte swaps: two 8-byte words from each end
+// at a time, stored at the other end in swapped order. (gcc would pair the word moves into
+// vector moves through general registers, as it would the reversal's, which is built without.)
+__attribute__((optimize("no-tree-slp-vectorize"))) void strlen_and_swap(Strings &strings)
+{
+    char *p = strings.next();
+    std::size_t i = 0, j = std::strlen(p);
+    for (; j - i >= 32; i += 16, j -= 16) {
+        std::uint64_t front[2], back[2];
+        std::memcpy(front, p + i, 16);
+        std::memcpy(back, p + j - 16, 16);
+        std::uint64_t to_front[2] = {back[1], back[0]}, to_back[2] = {front[1], front[0]};
+        std::memcpy(p + i, to_front, 16);
+        std::memcpy(p + j - 16, to_back, 16);
+    }
+    benchmark::DoNotOptimize(p);
 }
 
 void our_copy(Words &w)
@@ -322,11 +350,12 @@ void register_cases()
     cases("mystrlen", measure_strings<our_length>, lengths);
     cases("printf+strlen", measure_strings<printf_and_strlen>, short_lengths);
     cases("trace+strlen", measure_strings<trace_and_strlen>, lengths);
-    cases("read", measure_strings<read_of_the_length>, long_lengths);
+    cases("trace+read", measure_strings<trace_and_read>, long_lengths);
 
     cases("mystrrev", measure_strings<our_reversal>, {0, 14, 29, 256, 4 * KiB, 64 * KiB, MiB, 16 * MiB});
     cases("strlen+reverse", measure_strings<strlen_and_reverse>, {0, 14, 29, 256});
     cases("strlen+memcpy", measure_strings<strlen_and_memcpy>, {4 * KiB, 64 * KiB, MiB, 16 * MiB});
+    cases("strlen+swap", measure_strings<strlen_and_swap>, {4 * KiB, 64 * KiB, MiB, 16 * MiB});
 
     const std::vector<long> words = {0, 14, 29};
     cases("mystrcpy", measure<Words, our_copy>, words);
@@ -373,27 +402,102 @@ void describe_peers()
     }
 }
 
-// Takes --read-width=N out of the arguments. False if it is there but not a width.
-bool take_read_width(int &argc, char **argv)
+// A build of libstrkit.so opened by path, and its operations.
+struct Build {
+    std::string name;
+    int (*length)(char *);
+    void (*copy)(char *);
+    void (*reverse)(char *);
+};
+std::vector<Build> builds;
+
+// Opens NAME=PATH. False, having said why, if it cannot.
+bool open_build(std::string_view argument)
 {
-    constexpr std::string_view option = "--read-width=";
+    const auto equals = argument.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+        std::fprintf(stderr, "strkit_bench: --build takes NAME=PATH\n");
+        return false;
+    }
+    const std::string name(argument.substr(0, equals)), path(argument.substr(equals + 1));
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "strkit_bench: %s\n", dlerror());
+        return false;
+    }
+    Build build{name, reinterpret_cast<int (*)(char *)>(dlsym(library, "mystrlen")),
+                reinterpret_cast<void (*)(char *)>(dlsym(library, "mystrcpy")),
+                reinterpret_cast<void (*)(char *)>(dlsym(library, "mystrrev"))};
+    if (build.length == nullptr || build.copy == nullptr || build.reverse == nullptr) {
+        std::fprintf(stderr, "strkit_bench: %s lacks the operations\n", path.c_str());
+        return false;
+    }
+    benchmark::AddCustomContext("build." + name, origin(reinterpret_cast<const void *>(build.length)).first);
+    builds.push_back(build);
+    return true;
+}
+
+// NAME:mystrlen, NAME:mystrrev and NAME:mystrcpy for each build, on the inputs that ours take.
+void register_build_cases()
+{
+    const std::vector<long> lengths = {29, 256, 4 * KiB, 64 * KiB, MiB}, words = {0, 14, 29};
+    for (const Build &build : builds) {
+        const auto length = build.length;
+        const auto copy = build.copy, reverse = build.reverse;
+        auto *b = benchmark::RegisterBenchmark(
+            (build.name + ":mystrlen").c_str(), [length](benchmark::State &state) {
+                repeat(state, Strings::of(state), [length](Strings &strings) {
+                    benchmark::DoNotOptimize(length(next_string(strings)));
+                });
+            });
+        for (long n : lengths)
+            b->Arg(n);
+        b = benchmark::RegisterBenchmark(
+            (build.name + ":mystrrev").c_str(), [reverse](benchmark::State &state) {
+                repeat(state, Strings::of(state), [reverse](Strings &strings) { reverse(strings.next()); });
+            });
+        for (long n : lengths)
+            b->Arg(n);
+        b = benchmark::RegisterBenchmark((build.name + ":mystrcpy").c_str(), [copy](benchmark::State &state) {
+            Words input(state);
+            repeat(state, input, [copy](Words &w) {
+                char *p = w.dest.data();
+                benchmark::DoNotOptimize(p);
+                copy(p);
+            });
+        });
+        for (long n : words)
+            b->Arg(n);
+    }
+}
+
+// Takes its own options out of the arguments. False, having said why, if one is not good.
+bool take_options(int &argc, char **argv)
+{
+    constexpr std::string_view width_option = "--read-width=", build_option = "--build=";
     int kept = 1;
     bool good = true;
     for (int i = 1; i < argc; i++) {
         const std::string_view argument = argv[i];
-        if (argument.substr(0, option.size()) != option) {
+        if (argument.substr(0, build_option.size()) == build_option) {
+            good = open_build(argument.substr(build_option.size())) && good;
+            continue;
+        }
+        if (argument.substr(0, width_option.size()) != width_option) {
             argv[kept++] = argv[i];
             continue;
         }
-        const auto width = argument.substr(option.size());
-        if (width == "16")
+        const auto width = argument.substr(width_option.size());
+        if (width == "16") {
             plain_read = read16;
-        else if (width == "32")
+        } else if (width == "32") {
             plain_read = read32;
-        else if (width == "64")
+        } else if (width == "64") {
             plain_read = read64;
-        else
+        } else {
+            std::fprintf(stderr, "strkit_bench: --read-width takes 16, 32 or 64\n");
             good = false;
+        }
     }
     argc = kept;
     argv[argc] = nullptr;
@@ -404,11 +508,11 @@ bool take_read_width(int &argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (!take_read_width(argc, argv)) {
-        std::fprintf(stderr, "strkit_bench: --read-width takes 16, 32 or 64\n");
+    builds.reserve(static_cast<std::size_t>(argc));
+    if (!take_options(argc, argv))
         return 1;
-    }
     register_cases();
+    register_build_cases();
     benchmark::AddCustomContext("libstrkit", origin(reinterpret_cast<const void *>(&mystrlen)).first);
     describe_peers();
     benchmark::Initialize(&argc, argv);

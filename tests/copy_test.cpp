@@ -21,7 +21,7 @@ const char *const names[] = {"load", "loadu", "masked load", "store", "masked st
 // write of a byte more faults.
 TEST(Copy, EveryLengthWithinTheBufferAndTheDestination)
 {
-    for_each_level([]<class Level>(const char *level) {
+    for_each_level([]<class Level>(const char *level, std::size_t) {
         ProtectedPages source, destination;
         for (char *buffer : {source.begin(), source.end() - buffer_size})
             for (std::size_t len = 0; len < buffer_size; len++)
@@ -30,6 +30,7 @@ TEST(Copy, EveryLengthWithinTheBufferAndTheDestination)
                     std::memcpy(buffer, letters.c_str(), len);
                     buffer[len] = '\0';
                     char *dest = destination.end() - (len + 1);
+                    std::memset(destination.begin(), '#', destination.size());
                     copy_buffer<Level>(dest, buffer, plainly);
                     ASSERT_STREQ(dest, letters.substr(0, len).c_str())
                         << level << (plainly ? ", plainly" : "");
@@ -41,7 +42,7 @@ TEST(Copy, EveryLengthWithinTheBufferAndTheDestination)
 // strcpy would.
 TEST(Copy, GoesOnPastAnUnterminatedBufferAsStrcpyWould)
 {
-    for_each_level([]<class Level>(const char *level) {
+    for_each_level([]<class Level>(const char *level, std::size_t) {
         ProtectedPages pages;
         char *buffer = pages.begin();
         std::memset(buffer, 'u', buffer_size);
@@ -60,8 +61,8 @@ TEST(Copy, GoesOnPastAnUnterminatedBufferAsStrcpyWould)
 // alone.
 TEST(Copy, ReadsAndWritesAsTheLevelDoes)
 {
-    for_each_level([]<class Level>(const char *level) {
-        const bool masks = Level::WideScan::size == 64;
+    for_each_level([]<class Level>(const char *level, std::size_t widest) {
+        const bool masks = widest == 64;
         char buffer[buffer_size];
         for (std::size_t len = 0; len < buffer_size; len++) {
             std::memset(buffer, '#', buffer_size);

@@ -28,8 +28,7 @@ std::string fill(char *s, std::size_t n)
 // string's first 4 KiB, 16-byte blocks from two of them on, and what the blocks leave in pieces.
 TEST(Reversal, UsesEachWidthWhereItShould)
 {
-    for_each_level([]<class Level>(const char *level) {
-        const std::size_t widest = Level::WideScan::size;
+    for_each_level([]<class Level>(const char *level, std::size_t widest) {
         for (std::size_t len :
              {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 127, 128, 129, 300, 4095, 4096, 4097, 4200, 9000}) {
             std::string s(len, '\0');
@@ -57,7 +56,7 @@ TEST(Reversal, UsesEachWidthWhereItShould)
 // at its end: the blocks and the pieces in the middle reverse it, and read and write nothing else.
 TEST(Reversal, EveryShortLengthWithinTheString)
 {
-    for_each_level([]<class Level>(const char *level) {
+    for_each_level([]<class Level>(const char *level, std::size_t) {
         ProtectedPages pages;
         for (std::size_t len = 0; len <= 200; len++)
             for (char *s : {pages.begin(), pages.end() - len}) {

@@ -21,7 +21,7 @@ std::size_t scan(const char *s)
 
 TEST(Scan, LoadsAboutOneBlockPerBlockOfTheString)
 {
-    for_each_level([]<class Level>(const char *level) {
+    for_each_level([]<class Level>(const char *level, std::size_t) {
         alignas(4096) static char buffer[4 * 4096];
         for (std::size_t offset = 0; offset < group_blocks * Level::narrow; offset += 7)
             for (std::size_t len = 0; offset + len < sizeof buffer; len += 61) {
@@ -39,7 +39,7 @@ TEST(Scan, LoadsAboutOneBlockPerBlockOfTheString)
 // lengths around where the wide blocks start; and ending at every length in three pages.
 TEST(Scan, FindsTheTerminatorAroundTheWideBlocksAndStaysOnThePage)
 {
-    for_each_level([]<class Level>(const char *level) {
+    for_each_level([]<class Level>(const char *level, std::size_t) {
         ProtectedPages pages(4);
         char *area = pages.begin();
         std::memset(area, 'x', pages.size());
@@ -60,7 +60,7 @@ TEST(Scan, FindsTheTerminatorAroundTheWideBlocksAndStaysOnThePage)
 
 TEST(Scan, FindsTheTerminatorAtEveryOffsetOfTheWidestBlock)
 {
-    for_each_level([]<class Level>(const char *level) {
+    for_each_level([]<class Level>(const char *level, std::size_t) {
         for_each_string_ending_at_every_offset([&](const char *s, std::size_t len) {
             ASSERT_EQ(scan<Level>(s), len) << level << ": from " << static_cast<const void *>(s);
         });
@@ -81,8 +81,8 @@ TEST(ProtectedPagesDeathTest, FaultPastEitherEnd)
 // from there; each load past the one before, and about one mask for each group of eight blocks.
 TEST(Scan, UsesEachWidthWhereItShouldAndTestsGroupsOfEight)
 {
-    for_each_level([]<class Level>(const char *level) {
-        const std::size_t widest = Level::WideScan::size, narrow = widest < 32 ? widest : 32;
+    for_each_level([]<class Level>(const char *level, std::size_t widest) {
+        const std::size_t narrow = widest < 32 ? widest : 32;
         ProtectedPages pages(4);
         char *area = pages.begin();
         std::memset(area, 'x', pages.size());

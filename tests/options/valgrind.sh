@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # valgrind.sh SOURCE_DIR WORK: STRKIT_VALGRIND=ON fails to configure without valgrind/valgrind.h,
 # and OFF leaves valgrind's client request (its marker: four rotations of rdi) out of the library,
-# which the default build (AUTO) has where the header is found, and not where it is missing.
+# which the default build (AUTO) has where the header is found, and not where it is missing; the
+# x86-64-v4 build, which valgrind cannot run, never has it.
 set -euo pipefail
 source=$1 work=$2
 rm -rf "$work"
@@ -16,12 +17,16 @@ grep -q "STRKIT_VALGRIND is ON, but valgrind/valgrind.h is missing" <<<"$out" ||
 
 for choice in AUTO OFF; do
     cmake -S "$source" -B "$work/$choice" -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=$choice >/dev/null
-    cmake --build "$work/$choice" --target strkit >/dev/null
+    cmake --build "$work/$choice" --target strkit strkit_x86-64-v4 >/dev/null
 done
 if grep -qx 'STRKIT_HAVE_VALGRIND_H:INTERNAL=1' "$work/AUTO/CMakeCache.txt"; then
     has_request "$work/AUTO/lib/libstrkit.so" || { echo "AUTO, with the header found, has no client request" >&2; exit 1; }
 elif has_request "$work/AUTO/lib/libstrkit.so"; then
     echo "AUTO, without the header, has a client request" >&2
+    exit 1
+fi
+if has_request "$work/AUTO/lib/glibc-hwcaps/x86-64-v4/libstrkit.so"; then
+    echo "the x86-64-v4 build asks valgrind, which cannot run it" >&2
     exit 1
 fi
 if has_request "$work/OFF/lib/libstrkit.so"; then
