@@ -288,7 +288,12 @@ void strlen_and_memcpy(Strings &strings)
 // The baseline reversal's loads and stores without its byte swaps: two 8-byte words from each end
 // at a time, stored at the other end in swapped order. (gcc would pair the word moves into
 // vector moves through general registers, as it would the reversal's, which is built without.)
-__attribute__((optimize("no-tree-slp-vectorize"))) void strlen_and_swap(Strings &strings)
+#if defined(__clang__)
+#define WORD_MOVES
+#else
+#define WORD_MOVES __attribute__((optimize("no-tree-slp-vectorize")))
+#endif
+WORD_MOVES void strlen_and_swap(Strings &strings)
 {
     char *p = strings.next();
     std::size_t i = 0, j = std::strlen(p);

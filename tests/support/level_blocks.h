@@ -14,14 +14,16 @@
 template <class F>
 void for_each_level(F f)
 {
-    f.template operator()<Widths<widest_block, LoggedNative>>(STRKIT_NATIVE_LEVEL, std::size_t{STRKIT_WIDEST_BLOCK});
+    f.template operator()<Widths<widest_block, LoggedNative>>(STRKIT_NATIVE_LEVEL,
+                                                              std::size_t{STRKIT_WIDEST_BLOCK});
 }
 #else
 #include "level_widths.h" // STRKIT_LEVEL_WIDTHS(X): X(name, widest) for each level, from its record
 template <class F>
 void for_each_level(F f)
 {
-#define STRKIT_STAND_INS_OF(name, widest) f.template operator()<Widths<widest, StandIns>>(name, std::size_t{widest});
+#define STRKIT_STAND_INS_OF(name, widest)                                                                    \
+    f.template operator()<Widths<widest, StandIns>>(name, std::size_t{widest});
     STRKIT_LEVEL_WIDTHS(STRKIT_STAND_INS_OF)
 #undef STRKIT_STAND_INS_OF
 }
