@@ -18,22 +18,12 @@ static inline void copy_two_pieces(char *to, const char *from, std::size_t n)
     Piece::storeu(to + n - Piece::size, Piece::loadu(from + n - Piece::size));
 }
 
-// Copies the n bytes at from to to, 1 <= n <= 32, Block one of 16 bytes: in at most two pieces of
-// the largest size that n holds.
+// Copies the n bytes at from to to, 1 <= n <= 32, Block one of 16 bytes: in two pieces
+// (with_two_pieces, blocks.h).
 template <class Block>
 static inline void copy_short(char *to, const char *from, std::size_t n)
 {
-    static_assert(Block::size == 16);
-    if (n >= 16)
-        copy_two_pieces<Block>(to, from, n);
-    else if (n >= 8)
-        copy_two_pieces<Piece<std::uint64_t>>(to, from, n);
-    else if (n >= 4)
-        copy_two_pieces<Piece<std::uint32_t>>(to, from, n);
-    else if (n >= 2)
-        copy_two_pieces<Piece<std::uint16_t>>(to, from, n);
-    else
-        to[0] = from[0];
+    with_two_pieces<Block>(n, [&]<class Piece>() { copy_two_pieces<Piece>(to, from, n); });
 }
 
 // The index of the terminator in the buffer, or buffer_size if it has none: two 16-byte reads, one

@@ -43,20 +43,13 @@ static inline void reverse_two_pieces(char *p, std::size_t n)
     Piece::storeu(p + n - Piece::size, Piece::reversed(front));
 }
 
-// Reverses the n bytes at p, n < 2 * Block::size, Block one of 16 bytes: in at most two pieces of
-// the largest size that n holds; for an odd n the middle byte stays.
+// Reverses the n bytes at p, n < 2 * Block::size, Block one of 16 bytes: in two pieces
+// (with_two_pieces, blocks.h); for an odd n the middle byte stays.
 template <class Block>
 static inline void reverse_middle(char *p, std::size_t n)
 {
-    static_assert(Block::size == 16);
-    if (n >= 16)
-        reverse_two_pieces<Block>(p, n);
-    else if (n >= 8)
-        reverse_two_pieces<Piece<std::uint64_t>>(p, n);
-    else if (n >= 4)
-        reverse_two_pieces<Piece<std::uint32_t>>(p, n);
-    else if (n >= 2)
-        reverse_two_pieces<Piece<std::uint8_t>>(p, n);
+    if (n >= 2)
+        with_two_pieces<Block>(n, [&]<class Piece>() { reverse_two_pieces<Piece>(p, n); });
 }
 
 // Reverses the len bytes at s in place, from i at the front and len - i at the back: with each of
