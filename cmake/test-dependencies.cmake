@@ -34,7 +34,7 @@ if(STRKIT_TEST)
     strkit_need(STRKIT_HAVE_GTEST "GoogleTest (libgtest-dev)"
         "the unit, program, callers' and ELF tests (Library.*, Strdemo.*, Threaddemo.*, Elf.*)")
     strkit_need(STRKIT_HAVE_BINUTILS "readelf, nm and objdump (binutils)"
-        "the ELF tests and the checks that read machine code (Elf.*, Install.programs, Library.ModuleLevel, Library.ValgrindOption, Build.Linkers)")
+        "the ELF tests and the checks that read machine code (Elf.*, Install.programs, Build.ModuleLevel, Build.ValgrindOption, Build.Linkers)")
     strkit_need(PKG_CONFIG_PROGRAM "pkg-config (pkg-config)" "Install.pkg-config and Install.prefix")
     strkit_need(MAN_PROGRAM "man (man-db)" "Install.manual")
     strkit_need(STRKIT_HAVE_ABIGAIL "abidw and abidiff (abigail-tools)" "the ABI check (Library.Abi.*)")
