@@ -1,8 +1,9 @@
-// What the linker and loader see in the built files, read with readelf and nm.
+// What the linker and loader see in the built files, read with readelf, nm and objdump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -249,6 +250,22 @@ TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
                 above = true;
             }
         }
+    }
+}
+
+// valgrind's client request (its marker: four rotations of rdi, the third by 61) once in each unit
+// whose natively block-wise reads valgrind must not see, mystrlen and mystrcpy, each asking once a
+// call; and none in a build for AVX-512, which valgrind cannot run.
+TEST_F(SharedLibrary, AsksValgrindOnceInEachUnitThatMust)
+{
+    if (!VALGRIND_REQUEST)
+        GTEST_SKIP() << "built without valgrind's client request (STRKIT_VALGRIND)";
+    for (const auto &library : libraries) {
+        const std::string code = tool({OBJDUMP, "-d", "--no-show-raw-insn", library});
+        const std::regex marker("rol +\\$0x3d,%rdi");
+        const auto requests =
+            std::distance(std::sregex_iterator(code.begin(), code.end(), marker), std::sregex_iterator());
+        EXPECT_EQ(requests, library.find("/x86-64-v4/") == std::string::npos ? 2 : 0) << library;
     }
 }
 
