@@ -1,11 +1,12 @@
 # Static checks as tests, in the lint preset, which also runs clang-tidy on every file it compiles.
-option(STRKIT_LINT "Add cppcheck and clang-format's check of the layout as tests" OFF)
+option(STRKIT_LINT "Add cppcheck, clang-format's check of the layout and shellcheck as tests" OFF)
 if(NOT STRKIT_LINT)
     return()
 endif()
 
 find_program(CPPCHECK cppcheck REQUIRED)
 find_program(CLANG_FORMAT clang-format REQUIRED)
+find_program(SHELLCHECK shellcheck REQUIRED)
 set(sources)
 foreach(dir string threads common tests bench)
     foreach(extension c cpp h)
@@ -19,4 +20,13 @@ add_test(NAME Lint.cppcheck
             --library=googletest --enable=warning,performance,portability --inline-suppr
             --suppress=missingIncludeSystem --error-exitcode=1 --quiet)
 add_test(NAME Lint.format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${sources})
-strkit_label_tests(Lint.cppcheck Lint.format)
+# Every tracked shell script: those named .sh, and those whose first line starts a shell (.ci/run,
+# the autopkgtest); .shellcheckrc has them follow what they source from their own folders.
+add_test(NAME Lint.shellcheck
+    COMMAND bash -c [=[set -euo pipefail
+        cd "$1"
+        mapfile -t scripts < <(git ls-files | while read -r f; do
+            [[ $f == *.sh ]] || head -n1 "$f" | grep -qE '^#!.*\b(ba|da)?sh\b' && echo "$f"; done || true)
+        ((${#scripts[@]})) || { echo "no shell scripts found" >&2; exit 1; }
+        "$0" -x "${scripts[@]}"]=] "${SHELLCHECK}" "${PROJECT_SOURCE_DIR}")
+strkit_label_tests(Lint.cppcheck Lint.format Lint.shellcheck)

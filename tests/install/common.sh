@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the variables are for the scripts that source this
 # Sourced by the install checks, which check one face each of an installed strkit, as its users
 # meet it. The build tree is installed with DESTDIR, as a distribution's packaging does, so the
 # files land in DEST below the configured prefix.
@@ -11,8 +12,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-cc=${CC:-cc}
-flags=${STRKIT_CONSUMER_FLAGS:-}
+# Each a list of words: a compiler may be a launcher and the compiler.
+read -r -a cc <<<"${CC:-cc}"
+read -r -a flags <<<"${STRKIT_CONSUMER_FLAGS:-}"
+flags_text=${STRKIT_CONSUMER_FLAGS:-}
 configured_prefix=${STRKIT_PREFIX:-/usr/local}
 bindir=${STRKIT_BINDIR:-bin}
 libdir=${STRKIT_LIBDIR:-lib}

@@ -20,7 +20,7 @@ consumer() {
     done
     package=$(dirname "$(find "$tree" -name strkitConfig.cmake)")
     cmake -S "$here/cmake-consumer" -B "$work/$name/build" "-Dstrkit_DIR=$package" "-DPARTS=$parts" \
-        "-DCMAKE_CXX_COMPILER=${CXX:-c++}" "-DCMAKE_CXX_FLAGS=$flags" >"$work/$name.log" 2>&1
+        "-DCMAKE_CXX_COMPILER=${CXX:-c++}" "-DCMAKE_CXX_FLAGS=$flags_text" >"$work/$name.log" 2>&1
 }
 # serves NAME PARTS REMOVED...: the consumer of PARTS builds and runs against DEST without REMOVED.
 serves() {

@@ -17,6 +17,7 @@ done
 # pkg-config's sysroot.
 export PKG_CONFIG_SYSROOT_DIR=$dest
 library_dir="$dest$full_libdir"
+libs=() cflags=() modules=() # each set by words
 words libs pkg-config --libs strkit
 words cflags pkg-config --cflags strkit
 if [[ $in_system_libdir == yes ]]; then
@@ -24,7 +25,7 @@ if [[ $in_system_libdir == yes ]]; then
     same "pkg-config --libs in a system directory" "-lstrkit" "$(unset PKG_CONFIG_SYSROOT_DIR; pkg-config --libs strkit | sed 's/ *$//')"
     libs=("-L$library_dir" "${libs[@]}") # where a system directory's files are below DEST
 fi
-$cc $flags -Wall -Wextra -Werror "$here/c-consumer/main.c" "${cflags[@]}" "${libs[@]}" \
+"${cc[@]}" "${flags[@]}" -Wall -Wextra -Werror "$here/c-consumer/main.c" "${cflags[@]}" "${libs[@]}" \
     -Wl,-rpath,"$library_dir" -o shared
 same "shared library" "$(expect)" "$(./shared)"
 # mystr.h brings the version, which is the package's, as pkg-config reads it, and comparable as
@@ -32,19 +33,19 @@ same "shared library" "$(expect)" "$(./shared)"
 printf '%s\n' '#include <stdio.h>' '#include <mystr.h>' \
     'int main(void) { printf("%d.%d.%d %d\n", STRKIT_VERSION_MAJOR, STRKIT_VERSION_MINOR,' \
     '    STRKIT_VERSION_PATCH, STRKIT_VERSION); return 0; }' >version.c
-$cc $flags -Wall -Wextra -Werror version.c "${cflags[@]}" -o version
+"${cc[@]}" "${flags[@]}" -Wall -Wextra -Werror version.c "${cflags[@]}" -o version
 IFS=. read -r major minor patch <<<"$(pkg-config --modversion strkit)"
 same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch))" "$(./version)"
 words modules pkg-config --variable=moduledir strkit
-same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m -s "$modules")"
+same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m -s "${modules[0]}")"
 buffer_form_modules=() traced_modules=()
 for unit in "${units[@]}"; do
-    buffer_form_modules+=("$modules/$unit.o")
+    buffer_form_modules+=("${modules[0]}/$unit.o")
 done
 for unit in "${traced_units[@]}"; do
-    traced_modules+=("$modules/$unit.o")
+    traced_modules+=("${modules[0]}/$unit.o")
 done
-$cc $flags "$here/c-consumer/main.c" "${cflags[@]}" "${buffer_form_modules[@]}" -o modules
+"${cc[@]}" "${flags[@]}" "$here/c-consumer/main.c" "${cflags[@]}" "${buffer_form_modules[@]}" -o modules
 same "object modules" "$(expect)" "$(./modules)"
-$cc $flags "$here/c-consumer/main.c" "${cflags[@]}" "${traced_modules[@]}" -o traced
+"${cc[@]}" "${flags[@]}" "$here/c-consumer/main.c" "${cflags[@]}" "${traced_modules[@]}" -o traced
 same "traced module" "$(expect mystringrev)" "$(./traced)"

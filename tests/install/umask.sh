@@ -18,12 +18,13 @@ configured_prefix=$home/.local
 kept=$(for dir in "${existing[@]}"; do stat -c '%a %n' "$work$dir"; done | awk '$1 != 700')
 same "directories that existed, with a mode other than their 0700" "" "$kept"
 # wrong_modes ROOT: what the install made below ROOT with a mode other than its own.
-wrong_modes() {
-    (cd "$1" && find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s| \./| /|" |
+wrong_modes() (
+    cd "$1" || exit
+    find . -mindepth 1 ! -type l -printf '%y %m %p\n' | sed "s| \./| /|" |
         grep -vxF -f <(printf 'd 700 %s\n' "${existing[@]}") |
         awk -v bin="^$(full "$bindir")/" \
-            '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ bin || $3 ~ /\/libstrkit\.so$/ ? 755 : 644)' || true)
-}
+            '$1 == "d" && $2 != 755 || $1 == "f" && $2 != ($3 ~ bin || $3 ~ /\/libstrkit\.so$/ ? 755 : 644)' || true
+)
 same "modes that are not 0755 for directories, programs and libraries, 0644 for files" "" "$(wrong_modes "$work")"
 # The check sees a directory of the wrong mode as well as a file.
 libdir_made=$(full "$libdir")/strkit # the modules

@@ -35,6 +35,7 @@ CXXFLAGS="-g -O0" configure unoptimised -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=N
     fail "a build without optimisation is fortified: $(strdemo_command unoptimised)"
 ! grep -q -- -gdwarf "$work/default/compile_commands.json" || fail "the build forces a debug format"
 # The default levels are the README's, which the tests of every level take from the build.
+# shellcheck disable=SC2016 # the backquotes are the README's, not the shell's
 readme_levels=$(sed -n 's/^| `STRKIT_HWCAPS_LEVELS` | `\([^`]*\)`.*/\1/p' "$source/README.md")
 default_levels=$(sed -n 's/^STRKIT_HWCAPS_LEVELS:STRING=//p' "$work/default/CMakeCache.txt")
 [[ -n $readme_levels && $readme_levels == "$default_levels" ]] ||

@@ -6,6 +6,7 @@
 set -euo pipefail
 source=$1 work=$2
 rm -rf "$work"
+# shellcheck disable=SC2016 # objdump's text: $0x3d is an immediate, not the shell's
 has_request() { (($(objdump -d --no-show-raw-insn "$1" | grep -c 'rol    $0x3d,%rdi') > 0)); }
 
 if out=$(cmake -S "$source" -B "$work/on" -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=ON \

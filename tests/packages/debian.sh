@@ -54,7 +54,7 @@ build() {
         fail "dpkg-buildpackage failed in $folder (build.log)"
     fi
 }
-build one 077 ${DEB_BUILD_OPTIONS:-}
+build one 077 "${DEB_BUILD_OPTIONS:-}"
 one=$root/build/one
 
 report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$one"/strkit_*.changes 2>&1) ||
@@ -99,12 +99,13 @@ for package in libstrkit libstrkit-dev strkit-demo; do
     dpkg-deb --extract "$(deb $package)" "$unpacked"
 done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-[[ -z "$(readelf -d "$unpacked/usr/bin/strdemo" | grep RUNPATH)" ]] || fail "strdemo has a RUNPATH"
+! readelf -d "$unpacked/usr/bin/strdemo" | grep -q RUNPATH || fail "strdemo has a RUNPATH"
 [[ "$(echo hello world | LD_LIBRARY_PATH=$unpacked/usr/lib/$multiarch "$unpacked/usr/bin/strdemo" | tail -1)" == "Reverse:olleh world" ]] ||
     fail "the packaged strdemo does not run"
 # shellcheck source=../support/consumers.sh
 source "$source/tests/support/consumers.sh"
 reachable unpacked
+flags=() # set by words
 words flags env PKG_CONFIG_SYSROOT_DIR="$unpacked" PKG_CONFIG_PATH="$unpacked/usr/lib/$multiarch/pkgconfig" \
     pkg-config --cflags --libs strkit
 cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$unpacked/usr/lib/$multiarch" -o "$work/consumer"
@@ -122,6 +123,7 @@ done
 # The library the package ships asks valgrind to read exactly the string (its marker: four
 # rotations of rdi), whatever the machine that built it has.
 while IFS= read -r -d '' library; do
+    # shellcheck disable=SC2016 # objdump's text: $0x3d is an immediate, not the shell's
     (($(objdump -d --no-show-raw-insn "$library" | grep -c 'rol    $0x3d,%rdi') > 0)) ||
         fail "${library#"$unpacked"} has no valgrind client request"
 done < <(find "$unpacked" -name libstrkit.so -print0)
@@ -142,7 +144,7 @@ grep -qx 'consumers *PASS' "$work/autopkgtest.log" || fail "the autopkgtest did 
 
 # Reproducible: another folder, another time, another umask, no tests.
 sleep 1
-build two/at/another/depth 022 nocheck ${DEB_BUILD_OPTIONS:-}
+build two/at/another/depth 022 nocheck "${DEB_BUILD_OPTIONS:-}"
 # With nocheck, the tests are not even configured.
 ! grep -q 'tests/CMakeFiles/' "$root/build/two/at/another/depth/build.log" || fail "nocheck built the tests"
 differ=()
@@ -150,4 +152,5 @@ for file in "$one"/*.deb; do
     cmp -s "$file" "$root/build/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
 done
 ((${#differ[@]} == 0)) || fail "differ between two builds: ${differ[*]}"
-echo "debian.sh: $(ls "$one"/*.deb | wc -l) packages, lintian and blhc clean, the autopkgtest passing, reproducible"
+debs=("$one"/*.deb)
+echo "debian.sh: ${#debs[@]} packages, lintian and blhc clean, the autopkgtest passing, reproducible"

@@ -22,6 +22,7 @@ libdir=$(dirname "$(dirname "$pc")")
 source "$(dirname "$0")/../support/consumers.sh"
 expected=$(expect)
 [[ "$(echo hello world | "$unpacked/bin/strdemo")" == *"Reverse:olleh world" ]] || fail "its strdemo does not run"
+flags=() # set by words
 words flags env PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs strkit
 cc "$consumers/c-consumer/main.c" "${flags[@]}" -o "$work/pc-consumer"
 [[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] || fail "its strkit.pc does not serve: ${flags[*]}"

@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the checks that build programs against an installed or packaged strkit.
 
 # words ARRAY COMMAND...: ARRAY set to COMMAND's output taken as the shell takes words, the way
 # pkg-config's output is meant (a space in a path comes escaped).
+# shellcheck disable=SC2034 # into names the caller's array, which the eval sets
 words() { local -n into=$1; shift; local out; out=$("$@"); eval "into=($out)"; }
 
 # reachable VAR: VAR's directory, or where its path holds a ' or a $, a symbolic link to it from a
@@ -18,4 +20,5 @@ reachable() {
 }
 
 # The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
-expect() { printf '100mystl%s 5 hello 1 olleh\n' "${1:-}"; }
+# shellcheck disable=SC2120 # the marker is optional
+expect() { printf '100mystl%s 5 hello 1 olleh\n' "$*"; }
