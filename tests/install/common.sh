@@ -5,7 +5,8 @@
 # From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_TRACED_UNITS (the same
 # with the traced reversal in the buffer form's place), STRKIT_HWCAPS_LEVELS (the
 # levels of its builds beside the baseline's), STRKIT_PREFIX, STRKIT_LIBDIR, STRKIT_INCLUDEDIR,
-# STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR (the install's directories, as configured),
+# STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR, STRKIT_CMAKEDIR (the install's directories, as
+# configured),
 # STRKIT_SKIP_INSTALL_RPATH, CC and CXX (the compilers), CMAKE_GENERATOR (the build's, for the
 # consumers' CMake projects) and
 # STRKIT_CONSUMER_FLAGS (flags for compiling and linking the consumers).
@@ -22,6 +23,7 @@ libdir=${STRKIT_LIBDIR:-lib}
 includedir=${STRKIT_INCLUDEDIR:-include}
 mandir=${STRKIT_MANDIR:-share/man}
 docdir=${STRKIT_DOCDIR:-share/doc}
+cmakedir=${STRKIT_CMAKEDIR:-$libdir/cmake/strkit}
 # An install directory as a path on the target system: below the prefix, or as it is if absolute.
 full() { if [[ $1 == /* ]]; then echo "$1"; else echo "$configured_prefix/$1"; fi; }
 full_libdir=$(full "$libdir")

@@ -3,13 +3,13 @@
 . "$(dirname "$0")/common.sh"
 dest=$1
 expected=(
-    bin/strdemo bin/threaddemo
+    "$bindir/strdemo" "$bindir/threaddemo"
     "$includedir/strkit/mystr.h" "$includedir/strkit/mystrbuf.h" "$includedir/strkit/strkit_version.h"
     "$libdir/libstrkit.so" "$libdir/libstrkit.a"
     "$libdir/pkgconfig/strkit.pc"
-    "$libdir/cmake/strkit/strkitConfig.cmake" "$libdir/cmake/strkit/strkitConfigVersion.cmake"
-    "$libdir/cmake/strkit/strkitTargets.cmake" "$libdir/cmake/strkit/strkitTargets-relwithdebinfo.cmake"
-    "$libdir/cmake/strkit/strkitStaticTargets.cmake" "$libdir/cmake/strkit/strkitStaticTargets-relwithdebinfo.cmake"
+    "$cmakedir/strkitConfig.cmake" "$cmakedir/strkitConfigVersion.cmake"
+    "$cmakedir/strkitTargets.cmake" "$cmakedir/strkitTargets-relwithdebinfo.cmake"
+    "$cmakedir/strkitStaticTargets.cmake" "$cmakedir/strkitStaticTargets-relwithdebinfo.cmake"
     "$mandir/man1/strdemo.1" "$mandir/man1/threaddemo.1"
     "$mandir/man3/strkit.3"
 )
