@@ -88,10 +88,11 @@ target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening 
 # The programs' own code also gets the C library's checked functions, at the level the build's
 # flags name or else at 3. Not the library's: its printf must stay printf. They need optimisation,
 # which the flags decide too, and the sanitizers check the same faults, so level 3 is added only to
-# an optimised build without sanitizers. STRKIT_FORTIFIED_<LANG> says whether the programs end up
-# fortified, for the tests.
+# an optimised build without sanitizers. FORTIFIED OUT: OUT says whether that language's programs
+# end up fortified, for the tests.
 include(CheckSourceCompiles)
 function(strkit_fortify_check lang)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "FORTIFIED" "")
     string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
     string(MD5 key "${CMAKE_${lang}_COMPILER};${CMAKE_${lang}_FLAGS};${CMAKE_${lang}_FLAGS_${type}}")
     set(CMAKE_TRY_COMPILE_CONFIGURATION "${CMAKE_BUILD_TYPE}")
@@ -111,10 +112,12 @@ function(strkit_fortify_check lang)
         set(fortified ON)
     endif()
     set(STRKIT_FORTIFY_ADDED_${lang} ${add} PARENT_SCOPE)
-    set(STRKIT_FORTIFIED_${lang} ${fortified} PARENT_SCOPE)
+    if(arg_FORTIFIED)
+        set(${arg_FORTIFIED} ${fortified} PARENT_SCOPE)
+    endif()
 endfunction()
 strkit_fortify_check(C)
-strkit_fortify_check(CXX)
+strkit_fortify_check(CXX FORTIFIED STRKIT_PROGRAMS_FORTIFIED) # strdemo and threaddemo are C++
 add_library(strkit_program INTERFACE)
 target_compile_options(strkit_program INTERFACE
     $<$<AND:$<BOOL:${STRKIT_FORTIFY_ADDED_C}>,$<COMPILE_LANGUAGE:C>>:-D_FORTIFY_SOURCE=3>

@@ -16,13 +16,10 @@ set(pc_destination "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 # rwxr-xr-x: the directories the install makes, the libraries and the programs.
 set(STRKIT_PUBLIC_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The install would make its directories with mkdir, under the builder's umask, which would take
-# from them what it takes (077: root's alone, and another user's loader passes glibc-hwcaps/ by).
-# So before anything is installed, each component makes the directories on the way to its
-# destinations that do not exist yet, one at a time, each 0755 as soon as it is made: an install
-# that fails half-way leaves none it made at another mode. A directory that was there before keeps
-# its mode. Files get their modes from install() itself. (CMake 3.25's
-# CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS is applied through the umask too.)
+# Before anything is installed, each component makes the directories on the way to its
+# destinations, each 0755 as soon as it is made, whatever the umask (cmake/install/paths.cmake says
+# why). Files get their modes from install() itself. The install-time code is in cmake/install/,
+# each script run by install(SCRIPT) after an install(CODE) that sets its inputs.
 set(hwcaps_destinations)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
     strkit_library_subdir(${level} subdir)
@@ -33,49 +30,6 @@ set(strkit_development_destinations "${CMAKE_INSTALL_LIBDIR}" "${STRKIT_INSTALL_
     "${STRKIT_INSTALL_MODULEDIR}" "${pc_destination}" "${STRKIT_INSTALL_CMAKEDIR}" "${CMAKE_INSTALL_MANDIR}/man3")
 set(strkit_programs_destinations "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1")
 set(strkit_documentation_destinations "${STRKIT_INSTALL_DOCDIR}")
-install(CODE "set(strkit_public_permissions ${STRKIT_PUBLIC_PERMISSIONS})" ALL_COMPONENTS)
-install(CODE [[
-    # The path in the variable VAR, normalised, without a trailing slash.
-    function(strkit_normal_path var)
-        cmake_path(NORMAL_PATH ${var})
-        string(REGEX REPLACE "(.)/+$" "\\1" ${var} "${${var}}")
-        set(${var} "${${var}}" PARENT_SCOPE)
-    endfunction()
-    # Where the install puts DIR, a destination below the prefix or an absolute one: in OUT.
-    function(strkit_install_path dir out)
-        if(NOT IS_ABSOLUTE "${dir}")
-            set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
-        endif()
-        strkit_normal_path(dir)
-        set(${out} "${dir}" PARENT_SCOPE)
-    endfunction()
-    # Makes the directories on the way to each destination that do not exist yet, outermost first,
-    # each 0755 at once.
-    function(strkit_make_directories)
-        foreach(destination IN LISTS ARGN)
-            strkit_install_path("${destination}" directory)
-            set(directory "$ENV{DESTDIR}${directory}")
-            strkit_normal_path(directory)
-            set(missing)
-            while(NOT directory STREQUAL "" AND NOT EXISTS "${directory}")
-                list(PREPEND missing "${directory}")
-                cmake_path(GET directory PARENT_PATH directory)
-            endwhile()
-            foreach(directory IN LISTS missing)
-                file(MAKE_DIRECTORY "${directory}")
-                file(CHMOD "${directory}" PERMISSIONS ${strkit_public_permissions})
-            endforeach()
-        endforeach()
-    endfunction()
-]] ALL_COMPONENTS)
-set(components strkit_runtime strkit_development strkit_documentation)
-if(STRKIT_BUILD_PROGRAMS)
-    list(APPEND components strkit_programs)
-endif()
-foreach(component IN LISTS components)
-    install(CODE "strkit_make_directories([==[${${component}_destinations}]==])" COMPONENT ${component})
-endforeach()
-
 # Whether the install's libdir (below the prefix the install is given, --prefix included) is one
 # that the loader searches by itself: there strdemo needs no RUNPATH and strkit.pc names its
 # absolute prefix, which pkg-config leaves out of the flags. Anywhere else (a tarball, /opt,
@@ -96,17 +50,18 @@ if(NOT CMAKE_CROSSCOMPILING)
         endforeach()
     endif()
 endif()
-install(CODE "set(strkit_loader_dirs [==[${loader_dirs}]==])
+install(CODE "set(strkit_public_permissions ${STRKIT_PUBLIC_PERMISSIONS})
+    set(strkit_loader_dirs [==[${loader_dirs}]==])
     set(strkit_libdir [==[${CMAKE_INSTALL_LIBDIR}]==])" ALL_COMPONENTS)
-install(CODE [[
-    strkit_install_path("${strkit_libdir}" strkit_libdir)
-    list(FIND strkit_loader_dirs "${strkit_libdir}" strkit_libdir_searched)
-    if(strkit_libdir_searched EQUAL -1)
-        set(strkit_libdir_searched OFF)
-    else()
-        set(strkit_libdir_searched ON)
-    endif()
-]] ALL_COMPONENTS)
+install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/install/paths.cmake" ALL_COMPONENTS)
+set(components strkit_runtime strkit_development strkit_documentation)
+if(STRKIT_BUILD_PROGRAMS)
+    list(APPEND components strkit_programs)
+endif()
+foreach(component IN LISTS components)
+    install(CODE "set(strkit_destinations [==[${${component}_destinations}]==])" COMPONENT ${component})
+    install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/install/directories.cmake" COMPONENT ${component})
+endforeach()
 
 # Every libstrkit.so is 0755, as CMake's and libtool's default is, and as rpm's find-debuginfo and
 # brp-strip, which take executable files alone, need. CMake on Debian makes shared libraries 0644
@@ -164,9 +119,8 @@ foreach(dir pc_libdir pc_includedir)
         set(${dir} "\${prefix}/${${dir}}")
     endif()
 endforeach()
-# Each install writes its own copy in a folder of its own and installs that, so that two installs
-# from one build tree at once (to two prefixes) never take each other's.
-set(pc_prefix "@pc_prefix@") # for the install
+# The prefix is the install's, written by cmake/install/pkg-config.cmake.
+set(pc_prefix "@pc_prefix@")
 configure_file(cmake/strkit.pc.in "${PROJECT_BINARY_DIR}/strkit.pc.in" @ONLY)
 set(pc_up "${pc_destination}")
 string(REGEX REPLACE "[^/]+" ".." pc_up "${pc_up}")
@@ -177,18 +131,7 @@ install(CODE "set(strkit_pc_up [==[${pc_up}]==])
     set(strkit_pc_template [==[${PROJECT_BINARY_DIR}/strkit.pc.in]==])
     set(strkit_pc_installs [==[${PROJECT_BINARY_DIR}/pkgconfig-installs]==])
     set(strkit_pc_destination [==[${pc_destination}]==])" COMPONENT strkit_development)
-install(CODE [[
-    string(REPLACE " " "\\ " pc_prefix "${CMAKE_INSTALL_PREFIX}")
-    if(NOT strkit_libdir_searched AND NOT strkit_pc_up STREQUAL "")
-        set(pc_prefix "\${pcfiledir}/${strkit_pc_up}")
-    endif()
-    string(RANDOM LENGTH 12 pc_install)
-    set(pc_folder "${strkit_pc_installs}/${pc_install}")
-    configure_file("${strkit_pc_template}" "${pc_folder}/strkit.pc" @ONLY)
-    strkit_install_path("${strkit_pc_destination}" pc_install_destination)
-    file(INSTALL DESTINATION "${pc_install_destination}" TYPE FILE FILES "${pc_folder}/strkit.pc")
-    file(REMOVE_RECURSE "${pc_folder}")
-]] COMPONENT strkit_development)
+install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/install/pkg-config.cmake" COMPONENT strkit_development)
 
 # CMake package: strkit::strkit (libstrkit.so) and strkit::strkit_static (libstrkit.a), each in an
 # export file of its own, so that the package serves with the shared library alone.
@@ -212,17 +155,11 @@ if(STRKIT_BUILD_PROGRAMS)
     install(FILES "${STRKIT_DOC_DIR}/strdemo.1" "${STRKIT_DOC_DIR}/threaddemo.1"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT strkit_programs)
     # Installed into a directory that the loader searches anyway, or with CMAKE_SKIP_INSTALL_RPATH,
-    # strdemo has no RUNPATH: there it would only send the loader to that directory and its hwcaps
-    # folders, for every library, before its cache. The prefix is the install's (--prefix).
+    # strdemo has no RUNPATH (cmake/install/strdemo-rpath.cmake). The prefix is the install's.
     install(CODE "set(strkit_skip_rpath [==[${CMAKE_SKIP_INSTALL_RPATH}]==])
         set(strkit_strdemo [==[${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:strkit_strdemo>]==])"
         COMPONENT strkit_programs)
-    install(CODE [[
-        strkit_install_path("${strkit_strdemo}" strkit_strdemo)
-        if(strkit_skip_rpath OR strkit_libdir_searched)
-            file(RPATH_REMOVE FILE "$ENV{DESTDIR}${strkit_strdemo}")
-        endif()
-    ]] COMPONENT strkit_programs)
+    install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/install/strdemo-rpath.cmake" COMPONENT strkit_programs)
 endif()
 
 # The licence and the changes, for a plain install (and the tarball); each Debian package has its
