@@ -5,6 +5,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # nothing written into the source tree
 import report  # noqa: E402
 
 # (ratios, goal, verdict): the middle half (the quartiles) decides, with the tolerance of 0.01.

@@ -12,6 +12,7 @@
 # STRKIT_CONSUMER_FLAGS (flags for compiling and linking the consumers).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+consumer=$(cd "$here/../consumer" && pwd) # the consumer program, and its CMake project
 
 # Each a list of words: a compiler may be a launcher and the compiler.
 read -r -a cc <<<"${CC:-cc}"

@@ -25,7 +25,7 @@ if [[ $in_system_libdir == yes ]]; then
     same "pkg-config --libs in a system directory" "-lstrkit" "$(unset PKG_CONFIG_SYSROOT_DIR; pkg-config --libs strkit | sed 's/ *$//')"
     libs=("-L$library_dir" "${libs[@]}") # where a system directory's files are below DEST
 fi
-"${cc[@]}" "${flags[@]}" -Wall -Wextra -Werror "$here/c-consumer/main.c" "${cflags[@]}" "${libs[@]}" \
+"${cc[@]}" "${flags[@]}" -Wall -Wextra -Werror "$consumer/consumer.c" "${cflags[@]}" "${libs[@]}" \
     -Wl,-rpath,"$library_dir" -o shared
 same "shared library" "$(expect)" "$(./shared)"
 # mystr.h brings the version, which is the package's, as pkg-config reads it, and comparable as
@@ -45,7 +45,7 @@ done
 for unit in "${traced_units[@]}"; do
     traced_modules+=("${modules[0]}/$unit.o")
 done
-"${cc[@]}" "${flags[@]}" "$here/c-consumer/main.c" "${cflags[@]}" "${buffer_form_modules[@]}" -o modules
+"${cc[@]}" "${flags[@]}" "$consumer/consumer.c" "${cflags[@]}" "${buffer_form_modules[@]}" -o modules
 same "object modules" "$(expect)" "$(./modules)"
-"${cc[@]}" "${flags[@]}" "$here/c-consumer/main.c" "${cflags[@]}" "${traced_modules[@]}" -o traced
+"${cc[@]}" "${flags[@]}" "$consumer/consumer.c" "${cflags[@]}" "${traced_modules[@]}" -o traced
 same "traced module" "$(expect mystringrev)" "$(./traced)"

@@ -20,6 +20,6 @@ pc_libdir=() consumer_flags=() # each set by words
 words pc_libdir pkg-config --variable=libdir strkit
 same "libdir after --prefix" "$stage$full_libdir" "$(realpath -m -s "${pc_libdir[@]}")"
 words consumer_flags pkg-config --cflags --libs strkit
-"${cc[@]}" "${flags[@]}" "$here/c-consumer/main.c" "${consumer_flags[@]}" \
+"${cc[@]}" "${flags[@]}" "$consumer/consumer.c" "${consumer_flags[@]}" \
     -Wl,-rpath,"$stage$full_libdir" -o shared
 same "shared library after --prefix" "$(expect)" "$(./shared)"

@@ -108,7 +108,7 @@ reachable unpacked
 flags=() # set by words
 words flags env PKG_CONFIG_SYSROOT_DIR="$unpacked" PKG_CONFIG_PATH="$unpacked/usr/lib/$multiarch/pkgconfig" \
     pkg-config --cflags --libs strkit
-cc "$source/tests/install/c-consumer/main.c" "${flags[@]}" -L"$unpacked/usr/lib/$multiarch" -o "$work/consumer"
+cc "$source/tests/consumer/consumer.c" "${flags[@]}" -L"$unpacked/usr/lib/$multiarch" -o "$work/consumer"
 [[ "$(LD_LIBRARY_PATH=$unpacked/usr/lib/$multiarch "$work/consumer")" == "$(expect)" ]] ||
     fail "a program built against the packages does not run"
 

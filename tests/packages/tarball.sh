@@ -13,7 +13,7 @@ modes=$(tar -tvzf "$tarball" |
          $1 ~ /^-/ && $1 != ($6 ~ /\/bin\/[^\/]+$|\/libstrkit\.so$/ ? "-rwxr-xr-x" : "-rw-r--r--")')
 [[ -z "$modes" ]] || fail "modes that follow the umask:"$'\n'"$modes"
 
-consumers=$(cd "$(dirname "$0")/../install" && pwd)
+consumer=$(cd "$(dirname "$0")/../consumer" && pwd)
 unpacked=$work/unpacked/at/some/place
 mkdir -p "$unpacked" && tar -xzf "$tarball" -C "$unpacked" --strip-components=1
 pc=$(find "$unpacked" -name strkit.pc)
@@ -24,8 +24,8 @@ expected=$(expect)
 [[ "$(echo hello world | "$unpacked/bin/strdemo")" == *"Reverse:olleh world" ]] || fail "its strdemo does not run"
 flags=() # set by words
 words flags env PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs strkit
-cc "$consumers/c-consumer/main.c" "${flags[@]}" -o "$work/pc-consumer"
+cc "$consumer/consumer.c" "${flags[@]}" -o "$work/pc-consumer"
 [[ "$(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")" == "$expected" ]] || fail "its strkit.pc does not serve: ${flags[*]}"
-cmake -S "$consumers/cmake-consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
+cmake -S "$consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$unpacked" >/dev/null
 cmake --build "$work/cmake-consumer" >/dev/null
-[[ "$("$work/cmake-consumer/consumer_shared")" == "$expected" ]] || fail "its CMake package does not serve"
+[[ "$("$work/cmake-consumer/shared_c")" == "$expected" ]] || fail "its CMake package does not serve"

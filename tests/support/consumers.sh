@@ -19,6 +19,8 @@ reachable() {
     fi
 }
 
-# The consumers' output for str1 "hello" and str2 "world"; $1 is what mystrrev writes.
+# The consumer program's output (tests/consumer/expected-output.txt), with $1, what mystrrev
+# writes, in its place.
+strkit_expected_output=$(cd "$(dirname "${BASH_SOURCE[0]}")/../consumer" && pwd)/expected-output.txt
 # shellcheck disable=SC2120 # the marker is optional
-expect() { printf '100mystl%s 5 hello 1 olleh\n' "$*"; }
+expect() { sed "s/@REVERSE_MARKER@/$*/" "$strkit_expected_output"; }

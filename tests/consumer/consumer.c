@@ -1,4 +1,5 @@
-/* Uses strkit as an installed package's consumer does. */
+/* Uses strkit as an installed package's consumer does: every operation, once, from C17 or from
+ * C++ (the same source is both). What it prints is in expected-output.txt beside it. */
 #include <stdio.h>
 
 #include <mystr.h>
