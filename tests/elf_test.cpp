@@ -11,6 +11,7 @@
 #include <string>
 
 #include "level_instructions.h"
+#include "unit_records.h"
 #include "support/process.h"
 
 namespace {
@@ -91,7 +92,17 @@ Names every_operation()
     return names;
 }
 const Names operations = every_operation();
-const Names library_imports = {"printf", "str1", "str2", "strlen"};
+
+// What the library's units refer to, from their records.
+Names every_library_import()
+{
+    Names names;
+    for (const auto &record : unit_records)
+        if (record.in_library)
+            names.insert(record.imports.begin(), record.imports.end());
+    return names;
+}
+const Names library_imports = every_library_import();
 
 // libstrkit.so: the baseline build, then one for each x86-64 level; every one must pass each test.
 std::vector<std::string> every_library()
@@ -183,29 +194,21 @@ TEST_F(SharedLibrary, ArchiveHoldsTheBufferFormModules)
 std::vector<std::pair<std::string, std::string>> every_module()
 {
     std::vector<std::pair<std::string, std::string>> found;
-    for (const auto &unit : operations)
-        found.emplace_back(unit, unit);
-    found.emplace_back("mystrrevtraced", "mystrrev");
+    for (const auto &record : unit_records)
+        found.emplace_back(record.unit, record.defines);
     return found;
 }
 const std::vector<std::pair<std::string, std::string>> modules = every_module();
 
-// What each module refers to, by unit; the traced reversal's module defines mystrrev too.
+// What each module defines and refers to, from the units' records (a traced form defines the
+// function of the unit it stands in for).
 TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
 {
-    const std::map<std::string, Names> refers_to = {
-        {"mystrlen", {"printf"}},
-        {"mystrcpy", {"str1"}},
-        {"mystrcmp", {"str1", "str2"}},
-        {"mystrrev", {"strlen"}},
-        {"mystrrevtraced", {"str1", "printf", "strlen"}},
-    };
-    for (const auto &[unit, defines] : modules) {
-        std::string module = unit + ".o";
-        ASSERT_EQ(refers_to.count(unit), 1u) << "the table has no line for " << module;
+    for (const auto &record : unit_records) {
+        const std::string module = std::string(record.unit) + ".o";
         Symbols s = symbols(std::string(MODULE_DIR) + "/" + module, false);
-        EXPECT_EQ(s.defined, Names{defines}) << module;
-        EXPECT_EQ(s.undefined, refers_to.at(unit)) << module;
+        EXPECT_EQ(s.defined, Names{record.defines}) << module;
+        EXPECT_EQ(s.undefined, record.imports) << module;
     }
 }
 

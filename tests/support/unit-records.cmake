@@ -1,0 +1,81 @@
+# cmake -DSOURCE=DIR -DUNITS=LIST -DSINCE=LIST -P unit-records.cmake: the files that name the
+# library's units say what their records (cmake/units.cmake) do. UNITS: the library's units in
+# order; SINCE: UNIT=VERSION for each. Each file that disagrees is named, with what it should hold.
+cmake_policy(VERSION 3.25)
+function(differs what expected actual)
+    if(NOT "${expected}" STREQUAL "${actual}")
+        message(SEND_ERROR "${what}: expected\n  ${expected}\ngot\n  ${actual}")
+    endif()
+endfunction()
+function(read file out)
+    file(READ "${SOURCE}/${file}" text)
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+# The names, in order, of each match of regex's first group in text.
+function(matches regex text out)
+    string(REGEX MATCHALL "${regex}" found "${text}")
+    set(names)
+    foreach(match IN LISTS found)
+        string(REGEX REPLACE "${regex}" "\\1" name "${match}")
+        list(APPEND names "${name}")
+    endforeach()
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# The declarations in mystr.h, in order.
+read(string/mystr.h header)
+matches("STRKIT_API [a-z]+ ([a-z0-9_]+)\\(" "${header}" declared)
+differs("string/mystr.h declares" "${UNITS}" "${declared}")
+
+# The symbols file: each function at the version that first shipped it, and no other.
+read(packaging/debian/libstrkit.symbols symbols)
+set(expected)
+foreach(entry IN LISTS SINCE)
+    string(REPLACE "=" "@Base " entry "${entry}")
+    list(APPEND expected "${entry}")
+endforeach()
+matches("\n ([^\n]+)" "${symbols}" lines)
+list(SORT expected)
+differs("packaging/debian/libstrkit.symbols" "${expected}" "${lines}")
+
+# The manual: NAME lists the units, SYNOPSIS declares them, in order.
+list(JOIN UNITS ", " listed)
+read(man/strkit.3 manual)
+string(REGEX MATCH "\\.SH NAME\n([^\n]*) \\\\- " name_line "${manual}")
+differs("man/strkit.3's NAME" "${listed}" "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\\.SH SYNOPSIS\n(.*)\\.SH DESCRIPTION" synopsis "${manual}")
+matches("\n\\.BI? \"[a-z]+ ([a-z0-9_]+)\\(" "${CMAKE_MATCH_1}" synopsis_names)
+differs("man/strkit.3's SYNOPSIS" "${UNITS}" "${synopsis_names}")
+
+# The packages' descriptions list the operations ("a, b, c and d"); the RPM lists each manual link.
+list(POP_BACK UNITS last)
+list(JOIN UNITS ", " sentence)
+string(APPEND sentence " and ${last}")
+list(APPEND UNITS ${last})
+foreach(file packaging/debian/control packaging/rpm/strkit.rpmbuild)
+    read(${file} text)
+    string(REPLACE "\n" " " text "${text}")
+    string(FIND "${text}" "offers ${sentence} on" at)
+    if(at EQUAL -1)
+        message(SEND_ERROR "${file}: its description does not say \"offers ${sentence} on\"")
+    endif()
+endforeach()
+read(packaging/rpm/strkit.rpmbuild rpm)
+matches("\n%{_mandir}/man3/([a-z0-9_]+)\\.3\\*" "${rpm}" pages)
+differs("packaging/rpm/strkit.rpmbuild's manual pages" "strkit;${UNITS}" "${pages}")
+
+# Every unit is called by the consumer program, the fuzzer and the unit tables, and named in the
+# README.
+foreach(file tests/consumer/consumer.c tests/fuzz/fuzz_operations.cpp tests/mystr_test.cpp README.md)
+    read(${file} text)
+    foreach(unit IN LISTS UNITS)
+        string(FIND "${text}" "${unit}(" at)
+        if(at EQUAL -1 AND NOT file STREQUAL "README.md")
+            message(SEND_ERROR "${file} does not call ${unit}")
+        endif()
+        string(FIND "${text}" "`${unit}`" at)
+        if(at EQUAL -1 AND file STREQUAL "README.md")
+            message(SEND_ERROR "${file} does not name `${unit}`")
+        endif()
+    endforeach()
+endforeach()
