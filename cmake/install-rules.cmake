@@ -87,7 +87,6 @@ install(FILES ${modules} DESTINATION "${STRKIT_INSTALL_MODULEDIR}" COMPONENT str
 # the project's version and the date of the sources (SOURCE_DATE_EPOCH, as a distribution's build
 # sets it) or else of the release. Uncompressed: a packager's tools compress them (dh_compress,
 # brp-compress).
-set(STRKIT_RELEASE_DATE 2026-12-19)
 set(STRKIT_MANUAL_DATE "${STRKIT_RELEASE_DATE}")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     string(TIMESTAMP STRKIT_MANUAL_DATE "%Y-%m-%d" UTC)

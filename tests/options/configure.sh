@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# configure.sh SOURCE_DIR WORK: what configuring decides for itself, and what it leaves to the
+# configure.sh SOURCE_DIR WORK LEVEL...: what configuring decides for itself, and what it leaves to the
 # builder's flags: the fortify level the flags name is kept and 3 added only to an optimised build
 # that names none, whatever build type the tree had before; the default levels are the README's; no
 # debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); a value an option does
 # not take, a level named twice, fuzzing without a sanitizer and a multi-configuration generator
 # (strkit's own or a parent's) are refused with a message; a missing test dependency leaves out the
-# tests that use it, named, and the rest are still registered.
+# tests that use it, named, and the rest are still registered. LEVEL...: the levels' records' names.
 set -euo pipefail
 source=$1 work=$2
+shift 2
+known=$(IFS=,; echo "$*")
+known=${known//,/, }
 rm -rf "$work" && mkdir -p "$work"
 # The builds below name their flags; none come from the environment (a preset's, a packager's).
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
@@ -62,12 +65,12 @@ configure fuzz -DBUILD_TESTING=OFF -DSTRKIT_FUZZ=OFF -DSTRKIT_SANITIZE=
 # What configuring refuses, and what its message must say (a regular expression over the log's
 # words): OPTION=VALUE|MESSAGE.
 refused=(
-    'STRKIT_HWCAPS_LEVELS=haswell;x86-64-v3|names "haswell", which is not a level.*the levels are x86-64-v2, x86-64-v3, x86-64-v4'
+    'STRKIT_HWCAPS_LEVELS=haswell;x86-64-v3|names "haswell", which is not a level.*the levels are '"$known"
     'STRKIT_HWCAPS_LEVELS=x86-64-v5|names "x86-64-v5", which is not a level'
     'STRKIT_HWCAPS_LEVELS=x86-64-v1|names "x86-64-v1", which is not a level'
     'STRKIT_HWCAPS_LEVELS=baseline|names "baseline", which is not a level'
     'STRKIT_HWCAPS_LEVELS=x86-64-v3;x86-64-v3|names "x86-64-v3" twice'
-    'STRKIT_MODULE_LEVEL=x86-64-v5|STRKIT_MODULE_LEVEL is "x86-64-v5", which is not a level; the levels are x86-64-v2, x86-64-v3, x86-64-v4'
+    'STRKIT_MODULE_LEVEL=x86-64-v5|STRKIT_MODULE_LEVEL is "x86-64-v5", which is not a level; the levels are '"$known"
     'STRKIT_MODULE_LEVEL=native|STRKIT_MODULE_LEVEL is "native", which is not a level'
     'STRKIT_MODULE_LEVEL=x86-64|STRKIT_MODULE_LEVEL is "x86-64", which is not a level'
     'STRKIT_VALGRIND=maybe|STRKIT_VALGRIND is "maybe"; it takes one of AUTO, ON, OFF'

@@ -1,0 +1,43 @@
+# cmake -DSOURCE=DIR -DVERSION=X.Y.Z -DDATE=YYYY-MM-DD -P version.cmake: every file that states the
+# release's version or date states project()'s version and CHANGELOG.md's date for it (which the
+# build reads too): the Debian and RPM changelogs' latest entries, the RPM's Version, and the
+# release's file names in the README and packaging/README.md.
+cmake_policy(VERSION 3.25)
+function(read file out)
+    file(READ "${SOURCE}/${file}" text)
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+function(differs what expected actual)
+    if(NOT "${expected}" STREQUAL "${actual}")
+        message(SEND_ERROR "${what}: expected \"${expected}\", got \"${actual}\"")
+    endif()
+endfunction()
+string(REGEX REPLACE "([0-9]+)-([0-9]+)-([0-9]+)" "\\1;\\2;\\3" ymd "${DATE}")
+list(GET ymd 0 year)
+list(GET ymd 1 month)
+list(GET ymd 2 day)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR index "${month} - 1")
+list(GET months ${index} month_name)
+
+read(packaging/debian/changelog debian)
+string(REGEX MATCH "^strkit \\(([^-)]+)-[^)]+\\)" _ "${debian}")
+differs("packaging/debian/changelog's latest version" "${VERSION}" "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\n -- [^\n]*  [A-Z][a-z][a-z], ([0-9]+ [A-Z][a-z][a-z] [0-9]+) " _ "${debian}")
+differs("packaging/debian/changelog's latest date" "${day} ${month_name} ${year}" "${CMAKE_MATCH_1}")
+
+read(packaging/rpm/strkit.rpmbuild rpm)
+string(REGEX MATCH "\nVersion: +([^\n]+)" _ "${rpm}")
+differs("packaging/rpm/strkit.rpmbuild's Version" "${VERSION}" "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\n%changelog\n\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z] [0-9]+ [0-9]+) [^\n]* - ([^-\n]+)-" _ "${rpm}")
+differs("packaging/rpm/strkit.rpmbuild's latest changelog date" "${month_name} ${day} ${year}" "${CMAKE_MATCH_1}")
+differs("packaging/rpm/strkit.rpmbuild's latest changelog version" "${VERSION}" "${CMAKE_MATCH_2}")
+
+foreach(file README.md packaging/README.md)
+    read(${file} text)
+    string(REGEX MATCHALL "strkit[-_][0-9]+\\.[0-9]+\\.[0-9]+" names "${text}")
+    foreach(name IN LISTS names)
+        string(REGEX REPLACE "^strkit[-_]" "" named "${name}")
+        differs("${file}'s ${name}" "${VERSION}" "${named}")
+    endforeach()
+endforeach()
