@@ -11,8 +11,8 @@
 #include <string>
 
 #include "level_instructions.h"
-#include "unit_records.h"
 #include "support/process.h"
+#include "unit_records.h"
 
 namespace {
 

@@ -107,24 +107,24 @@ struct Piece {
 };
 using WordPair = Piece<word_pair>;
 
-// Calls f.operator()<P>() with the piece P for a span of n bytes, 1 <= n <= 2 * Block::size, Block
-// one of 16 bytes (or the baseline's WordPair): the largest of Block and the 8-, 4-, 2- and 1-byte
-// words not larger than n, so that two of them, one at the span's start and one ending at its end,
-// cover it. The copy and the reversal take what is short of a block in such two pieces.
-template <class Block, class F>
-static inline void with_two_pieces(std::size_t n, F f)
+// Calls Action<P>::apply(args...) with the piece P for a span of n bytes, 1 <= n <= 2 * Block::size,
+// Block one of 16 bytes (or the baseline's WordPair): the largest of Block and the 8-, 4-, 2- and
+// 1-byte words not larger than n, so that two of them, one at the span's start and one ending at
+// its end, cover it. The copy and the reversal take what is short of a block in such two pieces.
+template <class Block, template <class> class Action, class... Args>
+static inline void with_two_pieces(std::size_t n, Args... args)
 {
     static_assert(Block::size == 16);
     if (n >= 16)
-        f.template operator()<Block>();
+        Action<Block>::apply(args...);
     else if (n >= 8)
-        f.template operator()<Piece<std::uint64_t>>();
+        Action<Piece<std::uint64_t>>::apply(args...);
     else if (n >= 4)
-        f.template operator()<Piece<std::uint32_t>>();
+        Action<Piece<std::uint32_t>>::apply(args...);
     else if (n >= 2)
-        f.template operator()<Piece<std::uint16_t>>();
+        Action<Piece<std::uint16_t>>::apply(args...);
     else
-        f.template operator()<Piece<std::uint8_t>>();
+        Action<Piece<std::uint8_t>>::apply(args...);
 }
 
 #ifdef __AVX2__

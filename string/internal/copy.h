@@ -10,20 +10,25 @@
 #include "terminator.h"
 
 // Copies the n bytes at from to to, Piece::size <= n <= 2 * Piece::size, as two pieces: one at
-// the start, one ending at n, overlapping it where n is less than twice the piece.
+// the start, one ending at n, overlapping it where n is less than twice the piece. (In an unnamed
+// namespace, as blocks.h's types are: an unoptimised build leaves apply out of line.)
+namespace { // NOLINT(cert-dcl59-cpp): internal linkage is the point
 template <class Piece>
-static inline void copy_two_pieces(char *to, const char *from, std::size_t n)
-{
-    Piece::storeu(to, Piece::loadu(from));
-    Piece::storeu(to + n - Piece::size, Piece::loadu(from + n - Piece::size));
-}
+struct CopyTwoPieces {
+    static void apply(char *to, const char *from, std::size_t n)
+    {
+        Piece::storeu(to, Piece::loadu(from));
+        Piece::storeu(to + n - Piece::size, Piece::loadu(from + n - Piece::size));
+    }
+};
+} // namespace
 
 // Copies the n bytes at from to to, 1 <= n <= 32, Block one of 16 bytes: in two pieces
 // (with_two_pieces, blocks.h).
 template <class Block>
 static inline void copy_short(char *to, const char *from, std::size_t n)
 {
-    with_two_pieces<Block>(n, [&]<class Piece>() { copy_two_pieces<Piece>(to, from, n); });
+    with_two_pieces<Block, CopyTwoPieces>(n, to, from, n);
 }
 
 // The index of the terminator in the buffer, or buffer_size if it has none: two 16-byte reads, one

@@ -35,13 +35,17 @@ static inline std::size_t reverse_blocks(char *s, std::size_t len, std::size_t i
 // Reverses the n bytes at p, Piece::size <= n <= 2 * Piece::size, with two pieces: one at the
 // start, one ending at n, overlapping it where n is less than twice the piece. Both are loaded
 // before either is stored, so the bytes they share are written twice, the same both times.
+namespace { // NOLINT(cert-dcl59-cpp): internal linkage, as blocks.h's types have
 template <class Piece>
-static inline void reverse_two_pieces(char *p, std::size_t n)
-{
-    const auto front = Piece::loadu(p), back = Piece::loadu(p + n - Piece::size);
-    Piece::storeu(p, Piece::reversed(back));
-    Piece::storeu(p + n - Piece::size, Piece::reversed(front));
-}
+struct ReverseTwoPieces {
+    static void apply(char *p, std::size_t n)
+    {
+        const auto front = Piece::loadu(p), back = Piece::loadu(p + n - Piece::size);
+        Piece::storeu(p, Piece::reversed(back));
+        Piece::storeu(p + n - Piece::size, Piece::reversed(front));
+    }
+};
+} // namespace
 
 // Reverses the n bytes at p, n < 2 * Block::size, Block one of 16 bytes: in two pieces
 // (with_two_pieces, blocks.h); for an odd n the middle byte stays.
@@ -49,7 +53,7 @@ template <class Block>
 static inline void reverse_middle(char *p, std::size_t n)
 {
     if (n >= 2)
-        with_two_pieces<Block>(n, [&]<class Piece>() { reverse_two_pieces<Piece>(p, n); });
+        with_two_pieces<Block, ReverseTwoPieces>(n, p, n);
 }
 
 // Reverses the len bytes at s in place, from i at the front and len - i at the back: with each of
