@@ -28,6 +28,11 @@ cmakedir=${STRKIT_CMAKEDIR:-$libdir/cmake/strkit}
 # An install directory as a path on the target system: below the prefix, or as it is if absolute.
 full() { if [[ $1 == /* ]]; then echo "$1"; else echo "$configured_prefix/$1"; fi; }
 full_libdir=$(full "$libdir")
+# loader_searches DIR: whether the loader searches DIR by itself, by its own --help ("system search
+# path"): the rule by which the install leaves strdemo without a RUNPATH and names strkit.pc's
+# absolute prefix (cmake/install-rules.cmake).
+loader=/lib64/ld-linux-x86-64.so.2
+loader_searches() { "$loader" --help | grep -qxF "  $1 (system search path)"; }
 read -r -a units <<<"$STRKIT_UNITS"
 read -r -a traced_units <<<"$STRKIT_TRACED_UNITS"
 IFS=';' read -r -a levels <<<"$STRKIT_HWCAPS_LEVELS"

@@ -7,11 +7,12 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 reachable dest
 export PKG_CONFIG_PATH="$dest$full_libdir/pkgconfig"
 
-# Directories the loader and the linker search without being told, which pkg-config leaves out.
+# A libdir the loader searches by itself: strkit.pc names the absolute prefix there, and pkg-config
+# leaves such a directory out of the flags.
 in_system_libdir=no
-for dir in /lib /usr/lib /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu; do
-    [[ "$full_libdir" != "$dir" ]] || in_system_libdir=yes
-done
+if loader_searches "$full_libdir"; then
+    in_system_libdir=yes
+fi
 
 # strkit.pc names the configured prefix, and the install below DEST is a system root, as
 # pkg-config's sysroot.

@@ -5,11 +5,10 @@
 . "$(dirname "$0")/common.sh"
 dest=$1
 strdemo=$dest$(full "$bindir")/strdemo
-loader=/lib64/ld-linux-x86-64.so.2
 runpath=$(readelf -d "$strdemo" | sed -n 's/.*(RUNPATH) *//p')
 unset LD_LIBRARY_PATH
 if [[ ${STRKIT_SKIP_INSTALL_RPATH:-} =~ ^(ON|TRUE|YES|1)$ ]] ||
-        "$loader" --help | grep -qxF "  $full_libdir (system search path)"; then
+        loader_searches "$full_libdir"; then
     same "strdemo RUNPATH" "" "$runpath"
     export LD_LIBRARY_PATH=$dest$full_libdir # as it is below DEST
 else
