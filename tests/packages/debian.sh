@@ -121,11 +121,17 @@ for module in "$unpacked/usr/lib/$multiarch/strkit"/*.o "$unpacked/usr/lib/$mult
     (($(readelf -S -W "$module" | grep -c ' \.debug_') == 0)) || fail "${module#"$unpacked"} keeps debug sections"
 done
 # The library the package ships asks valgrind to read exactly the string (its marker: four
-# rotations of rdi), whatever the machine that built it has.
+# rotations of rdi), whatever the machine that built it has; but for a build with AVX-512 code,
+# which valgrind cannot run.
 while IFS= read -r -d '' library; do
+    code=$(objdump -d --no-show-raw-insn "$library")
     # shellcheck disable=SC2016 # objdump's text: $0x3d is an immediate, not the shell's
-    (($(objdump -d --no-show-raw-insn "$library" | grep -c 'rol    $0x3d,%rdi') > 0)) ||
-        fail "${library#"$unpacked"} has no valgrind client request"
+    requests=$(grep -c 'rol    $0x3d,%rdi' <<<"$code" || true)
+    if grep -q '%zmm' <<<"$code"; then
+        ((requests == 0)) || fail "${library#"$unpacked"}, which valgrind cannot run, asks it"
+    else
+        ((requests > 0)) || fail "${library#"$unpacked"} has no valgrind client request"
+    fi
 done < <(find "$unpacked" -name libstrkit.so -print0)
 
 # The autopkgtest (packaging/debian/tests), against the packages installed in a fresh root of its
