@@ -258,16 +258,22 @@ TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
 
 // valgrind's client request (its marker: four rotations of rdi, the third by 61) once in each unit
 // whose natively block-wise reads valgrind must not see, mystrlen and mystrcpy, each asking once a
-// call; and none in a build for AVX-512, which valgrind cannot run.
+// call; and none in a build for AVX-512, which valgrind cannot run. (An unoptimised build also
+// keeps valgrind.h's own VALGRIND_PRINTF functions, which nothing calls: not counted.)
 TEST_F(SharedLibrary, AsksValgrindOnceInEachUnitThatMust)
 {
     if (!VALGRIND_REQUEST)
         GTEST_SKIP() << "built without valgrind's client request (STRKIT_VALGRIND)";
+    const std::regex function(R"(^[0-9a-f]+ <([^>]+)>:$)"), marker(R"(rol +\$0x3d,%rdi)");
     for (const auto &library : libraries) {
-        const std::string code = tool({OBJDUMP, "-d", "--no-show-raw-insn", library});
-        const std::regex marker("rol +\\$0x3d,%rdi");
-        const auto requests =
-            std::distance(std::sregex_iterator(code.begin(), code.end(), marker), std::sregex_iterator());
+        std::istringstream code(tool({OBJDUMP, "-d", "--no-show-raw-insn", library}));
+        std::string in, line;
+        int requests = 0;
+        for (std::smatch m; std::getline(code, line);)
+            if (std::regex_match(line, m, function))
+                in = m[1];
+            else if (in.find("VALGRIND_PRINTF") == std::string::npos && std::regex_search(line, marker))
+                requests++;
         EXPECT_EQ(requests, library.find("/x86-64-v4/") == std::string::npos ? 2 : 0) << library;
     }
 }
