@@ -140,12 +140,8 @@ def run_bench(bench, environment, pattern, repetitions, min_time, mask=None, ext
             return json.load(f)
 
 
-def library_path(library_dir, level):
-    return os.path.join(library_dir, "" if level == "baseline" else f"glibc-hwcaps/{level}", "libstrkit.so")
-
-
-def check_library(library_dir, level, library):
-    expected = library_path(library_dir, level)
+def check_library(libraries, level, library):
+    expected = libraries[level]
     if os.path.realpath(library) != os.path.realpath(expected):
         raise SystemExit(f"report.py: {level}: the loader took {library}, not {expected}")
 
@@ -183,7 +179,7 @@ def measure_level(args, records, comparisons, level):
         pattern = "^(" + "|".join(escape(n) for n in names) + ")$"
         report = run_bench(args.bench, level_environment(records, level), pattern, args.repetitions, args.min_time,
                            extra=extra)
-        check_library(args.library_dir, level, report["context"].get("libstrkit", "unknown"))
+        check_library(args.library, level, report["context"].get("libstrkit", "unknown"))
         out.append({"peer": peer, "length": length, "report": report})
     return out
 
@@ -192,7 +188,7 @@ def measure_builds(args, upper, lower):
     """Both builds opened side by side in one process for each case, repetitions interleaved."""
     environment = dict(os.environ)
     environment.pop("GLIBC_TUNABLES", None)
-    extra = [f"--build={level}={library_path(args.library_dir, level)}" for level in (lower, upper)]
+    extra = [f"--build={level}={args.library[level]}" for level in (lower, upper)]
     out = {}
     for case, _goal in BUILD_CASES:
         pattern = f"^({escape(lower)}:{escape(case)}|{escape(upper)}:{escape(case)})$"
@@ -257,6 +253,7 @@ def pairs(entries, separator="="):
 
 
 def measure_command(args):
+    args.library = dict(entry.partition("=")[::2] for entry in args.library)
     records = {"levels": args.levels.split(","),
                "tunables": {k: f"glibc.cpu.hwcaps={v}" if v else "" for k, v in pairs(args.glibc_masks).items()},
                "code": pairs(args.glibc_code), "widths": {k: int(v) for k, v in pairs(args.widths).items()}}
@@ -686,7 +683,8 @@ def main():
     m.add_argument("--strdemo", required=True, help="strdemo, linked against libstrkit.so")
     m.add_argument("--strdemo-objects", required=True, help="strdemo linked with the object modules")
     m.add_argument("--floor", required=True, help="the same dialogue inline against the C library")
-    m.add_argument("--library-dir", required=True, help="the build's lib directory")
+    m.add_argument("--library", required=True, action="append", metavar="LEVEL=FILE",
+                   help="each level's build of libstrkit.so, once for each level")
     m.add_argument("--levels", required=True, help="the builds of libstrkit.so, by level, lowest first")
     m.add_argument("--glibc-masks", default="",
                    help="LEVEL=MASK/...: the hardware capabilities masked at each level (glibc.cpu.hwcaps)")

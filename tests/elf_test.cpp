@@ -104,12 +104,23 @@ Names every_library_import()
 }
 const Names library_imports = every_library_import();
 
-// libstrkit.so: the baseline build, then one for each x86-64 level; every one must pass each test.
+// libstrkit.so: the baseline build, then one for each x86-64 level, by file, each with its level
+// ("" for the baseline); every one must pass each test.
+std::vector<std::pair<std::string, std::string>> every_build()
+{
+    std::vector<std::pair<std::string, std::string>> builds = {{LIBSTRKIT, ""}};
+    std::istringstream variants(LIBSTRKIT_VARIANTS); // LEVEL=FILE:...
+    for (std::string variant; std::getline(variants, variant, ':');) {
+        auto equals = variant.find('=');
+        builds.emplace_back(variant.substr(equals + 1), variant.substr(0, equals));
+    }
+    return builds;
+}
+const std::vector<std::pair<std::string, std::string>> builds = every_build();
 std::vector<std::string> every_library()
 {
-    std::vector<std::string> files = {LIBSTRKIT};
-    std::istringstream variants(LIBSTRKIT_VARIANTS);
-    for (std::string file; std::getline(variants, file, ':');)
+    std::vector<std::string> files;
+    for (const auto &[file, level] : builds)
         files.push_back(file);
     return files;
 }
@@ -239,10 +250,7 @@ TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
     std::vector<std::pair<std::string, std::regex>> brought;
     for (const auto &[name, instruction] : level_instructions)
         brought.emplace_back(name, std::regex(instruction));
-    for (const auto &library : libraries) {
-        std::smatch m;
-        std::string level =
-            std::regex_search(library, m, std::regex("glibc-hwcaps/([^/]+)/")) ? m[1].str() : "";
+    for (const auto &[library, level] : builds) {
         std::string code = tool({OBJDUMP, "-d", "--no-show-raw-insn", library});
         bool above = level.empty();
         for (const auto &[name, instruction] : brought) {
@@ -265,7 +273,7 @@ TEST_F(SharedLibrary, AsksValgrindOnceInEachUnitThatMust)
     if (!VALGRIND_REQUEST)
         GTEST_SKIP() << "built without valgrind's client request (STRKIT_VALGRIND)";
     const std::regex function(R"(^[0-9a-f]+ <([^>]+)>:$)"), marker(R"(rol +\$0x3d,%rdi)");
-    for (const auto &library : libraries) {
+    for (const auto &[library, level] : builds) {
         std::istringstream code(tool({OBJDUMP, "-d", "--no-show-raw-insn", library}));
         std::string in, line;
         int requests = 0;
@@ -274,7 +282,7 @@ TEST_F(SharedLibrary, AsksValgrindOnceInEachUnitThatMust)
                 in = m[1];
             else if (in.find("VALGRIND_PRINTF") == std::string::npos && std::regex_search(line, marker))
                 requests++;
-        EXPECT_EQ(requests, library.find("/x86-64-v4/") == std::string::npos ? 2 : 0) << library;
+        EXPECT_EQ(requests, level == "x86-64-v4" ? 0 : 2) << library;
     }
 }
 

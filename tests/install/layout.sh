@@ -13,8 +13,8 @@ expected=(
     "$mandir/man1/strdemo.1" "$mandir/man1/threaddemo.1"
     "$mandir/man3/strkit.3"
 )
-for level in "${levels[@]}"; do
-    expected+=("$libdir/glibc-hwcaps/$level/libstrkit.so")
+for dir in "${level_dir[@]}"; do
+    expected+=("$libdir/$dir/libstrkit.so")
 done
 for unit in "${units[@]}"; do
     expected+=("$mandir/man3/$unit.3")

@@ -18,8 +18,8 @@ same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n1
     "$(echo hello world | "$strdemo")"
 expected="$dest$full_libdir/libstrkit.so"
 for level in $("$loader" --help | sed -n 's/^  \(x86-64-v[0-9]\) (supported.*/\1/p'); do
-    if [[ -e "$dest$full_libdir/glibc-hwcaps/$level/libstrkit.so" ]]; then
-        expected="$dest$full_libdir/glibc-hwcaps/$level/libstrkit.so"
+    if [[ -n ${level_dir[$level]:-} ]]; then
+        expected="$dest$full_libdir/${level_dir[$level]}/libstrkit.so"
         break
     fi
 done
