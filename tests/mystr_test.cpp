@@ -1,4 +1,4 @@
-// The four operations, in their buffer form, against the C library and a reference reversal.
+// The operations, in their buffer form, against the C library and a reference reversal.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>

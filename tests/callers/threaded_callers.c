@@ -1,4 +1,4 @@
-/* Eight threads calling all four operations at once, each on its own strings and destinations;
+/* Eight threads calling every operation at once, each on its own strings and destinations;
  * the copy and the comparison read str1 and str2, which nobody writes meanwhile. For
  * ThreadSanitizer and helgrind to watch. Exits 0 when every result is right. */
 #include <pthread.h>
