@@ -117,14 +117,6 @@ std::vector<std::pair<std::string, std::string>> every_build()
     return builds;
 }
 const std::vector<std::pair<std::string, std::string>> builds = every_build();
-std::vector<std::string> every_library()
-{
-    std::vector<std::string> files;
-    for (const auto &[file, level] : builds)
-        files.push_back(file);
-    return files;
-}
-const std::vector<std::string> libraries = every_library();
 
 // The tables below are those of plain builds: instrumented code also refers to its sanitizer.
 class Elf : public testing::Test {
@@ -143,7 +135,7 @@ using Hardening = Elf;
 
 TEST_F(SharedLibrary, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
 {
-    for (const auto &library : libraries) {
+    for (const auto &[library, level] : builds) {
         auto tags = dynamic_section(library);
         ASSERT_EQ(tags.count("SONAME"), 1u) << library;
         EXPECT_EQ(tags.find("SONAME")->second, "Library soname: [libstrkit.so]") << library;
@@ -153,7 +145,7 @@ TEST_F(SharedLibrary, EveryBuildIsNamedLibstrkitAndNeedsOnlyTheCLibrary)
 
 TEST_F(SharedLibrary, EveryBuildExportsTheOperationsAndRefersToItsImports)
 {
-    for (const auto &library : libraries) {
+    for (const auto &[library, level] : builds) {
         Symbols dynamic = symbols(library, true);
         EXPECT_EQ(dynamic.defined, operations) << library;
         EXPECT_EQ(dynamic.undefined, library_imports) << library;
@@ -171,13 +163,13 @@ TEST_F(SharedLibrary, EveryBuildExportsTheOperationsAndRefersToItsImports)
 // packaged library is stripped of that table, and the dynamic one never holds xl (above).
 TEST_F(SharedLibrary, EveryBuildInTheTreeKeepsXlAsALocalSymbol)
 {
-    for (const auto &library : libraries)
+    for (const auto &[library, level] : builds)
         EXPECT_EQ(symbols(library, false).local.count("xl"), 1u) << library;
 }
 
 TEST_F(SharedLibrary, EveryBuildHasNoInitialisationOrFinalisation)
 {
-    for (const auto &library : libraries) {
+    for (const auto &[library, level] : builds) {
         auto tags = dynamic_section(library);
         for (const char *tag : {"INIT", "FINI", "INIT_ARRAY", "INIT_ARRAYSZ", "FINI_ARRAY", "FINI_ARRAYSZ",
                                 "PREINIT_ARRAY", "PREINIT_ARRAYSZ"})
@@ -334,7 +326,7 @@ std::vector<Hardened> every_hardened()
 {
     std::vector<Hardened> files = {
         {STRDEMO, true}, {STRDEMO_OBJECTS, true}, {STRDEMO_TRACED, true}, {THREADDEMO, true}};
-    for (const auto &library : libraries)
+    for (const auto &[library, level] : builds)
         files.push_back({library.c_str(), false});
     return files;
 }
@@ -391,7 +383,7 @@ TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
     // The programs' frames with arrays are checked; the library's functions have none to protect.
     for (const char *program : {STRDEMO, THREADDEMO})
         EXPECT_EQ(symbols(program, true).undefined.count("__stack_chk_fail"), 1u) << program;
-    for (const auto &library : libraries) {
+    for (const auto &[library, level] : builds) {
         std::string notes = tool({READELF, "-n", library});
         EXPECT_NE(notes.find("x86 feature: IBT, SHSTK"), std::string::npos) << library << ": " << notes;
     }
