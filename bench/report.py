@@ -32,7 +32,7 @@ LOADER = "/lib64/ld-linux-x86-64.so.2"
 
 # glibc's instruction sets, as variant() names them, narrowest first.
 INSTRUCTION_SETS = ["scalar", "SSE2", "SSSE3", "SSE4.2", "AVX", "AVX2", "EVEX 256-bit", "EVEX 512-bit"]
-# A verdict's margin above the goal: the two runs of a quiet machine agree to about 1% at the median.
+# A verdict's margin above the goal: one step of the two places that the tables print.
 TOLERANCE = 0.01
 
 KIB, MIB = 1024, 1024 * 1024
@@ -75,7 +75,7 @@ GOALS = {
     **{("trace+strlen", n): {"baseline": 1.0} for n in FROM_64_KIB},
     ("trace+strlen", MIB): {"baseline": 1.0, "x86-64-v4": 0.95},
     ("strlen+reverse", 14): {"baseline": 0.8}, ("strlen+reverse", 29): {"baseline": 0.8},
-    # The baseline's from its limit (HACKING.md): within 15% of the word swaps.
+    # The baseline's from its limit (HACKING.md): about 10% above the word swaps.
     ("strlen+memcpy", 4 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
     ("strlen+memcpy", 64 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
     ("strlen+memcpy", MIB): {"baseline": 2.5, "x86-64-v3": 1.3},

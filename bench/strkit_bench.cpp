@@ -195,9 +195,25 @@ char *next_string(Strings &strings)
     return p;
 }
 
+// One call of an operation: ours, linked, or a build's, opened by path (--build).
+void length_with(int (*length)(char *), Strings &strings)
+{
+    benchmark::DoNotOptimize(length(next_string(strings)));
+}
+void reversal_with(void (*reverse)(char *), Strings &strings)
+{
+    reverse(strings.next());
+}
+void copy_with(void (*copy)(char *), Words &w)
+{
+    char *p = w.dest.data();
+    benchmark::DoNotOptimize(p);
+    copy(p);
+}
+
 void our_length(Strings &strings)
 {
-    benchmark::DoNotOptimize(mystrlen(next_string(strings)));
+    length_with(mystrlen, strings);
 }
 
 void printf_and_strlen(Strings &strings)
@@ -270,7 +286,7 @@ void trace_and_read(Strings &strings)
 
 void our_reversal(Strings &strings)
 {
-    mystrrev(strings.next());
+    reversal_with(mystrrev, strings);
 }
 
 void strlen_and_reverse(Strings &strings)
@@ -310,9 +326,7 @@ WORD_MOVES void strlen_and_swap(Strings &strings)
 
 void our_copy(Words &w)
 {
-    char *p = w.dest.data();
-    benchmark::DoNotOptimize(p);
-    mystrcpy(p);
+    copy_with(mystrcpy, w);
 }
 
 void c_copy(Words &w)
@@ -337,8 +351,7 @@ void c_comparison(Input &input)
     benchmark::DoNotOptimize(std::strcmp(str1, str2));
 }
 
-using Case = void (*)(benchmark::State &);
-
+template <class Case>
 void cases(const std::string &name, Case function, const std::vector<long> &inputs)
 {
     auto *b = benchmark::RegisterBenchmark(name.c_str(), function);
@@ -447,32 +460,25 @@ void register_build_cases()
 {
     const std::vector<long> lengths = {29, 256, 4 * KiB, 64 * KiB, MiB}, words = {0, 14, 29};
     for (const Build &build : builds) {
-        const auto length = build.length;
-        const auto copy = build.copy, reverse = build.reverse;
-        auto *b = benchmark::RegisterBenchmark(
-            (build.name + ":mystrlen").c_str(), [length](benchmark::State &state) {
-                repeat(state, Strings::of(state), [length](Strings &strings) {
-                    benchmark::DoNotOptimize(length(next_string(strings)));
-                });
-            });
-        for (long n : lengths)
-            b->Arg(n);
-        b = benchmark::RegisterBenchmark(
-            (build.name + ":mystrrev").c_str(), [reverse](benchmark::State &state) {
-                repeat(state, Strings::of(state), [reverse](Strings &strings) { reverse(strings.next()); });
-            });
-        for (long n : lengths)
-            b->Arg(n);
-        b = benchmark::RegisterBenchmark((build.name + ":mystrcpy").c_str(), [copy](benchmark::State &state) {
-            Words input(state);
-            repeat(state, input, [copy](Words &w) {
-                char *p = w.dest.data();
-                benchmark::DoNotOptimize(p);
-                copy(p);
-            });
-        });
-        for (long n : words)
-            b->Arg(n);
+        cases(
+            build.name + ":mystrlen",
+            [f = build.length](benchmark::State &state) {
+                repeat(state, Strings::of(state), [f](Strings &strings) { length_with(f, strings); });
+            },
+            lengths);
+        cases(
+            build.name + ":mystrrev",
+            [f = build.reverse](benchmark::State &state) {
+                repeat(state, Strings::of(state), [f](Strings &strings) { reversal_with(f, strings); });
+            },
+            lengths);
+        cases(
+            build.name + ":mystrcpy",
+            [f = build.copy](benchmark::State &state) {
+                Words input(state);
+                repeat(state, input, [f](Words &w) { copy_with(f, w); });
+            },
+            words);
     }
 }
 

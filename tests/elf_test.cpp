@@ -192,17 +192,6 @@ TEST_F(SharedLibrary, ArchiveHoldsTheBufferFormModules)
     EXPECT_EQ(members, module_files);
 }
 
-// The modules, by unit, with the function each defines: one for each operation, and the traced
-// reversal's, which defines mystrrev too.
-std::vector<std::pair<std::string, std::string>> every_module()
-{
-    std::vector<std::pair<std::string, std::string>> found;
-    for (const auto &record : unit_records)
-        found.emplace_back(record.unit, record.defines);
-    return found;
-}
-const std::vector<std::pair<std::string, std::string>> modules = every_module();
-
 // What each module defines and refers to, from the units' records (a traced form defines the
 // function of the unit it stands in for).
 TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
@@ -222,8 +211,8 @@ TEST_F(ObjectModules, EachDefinesItsFunctionAndRefersToItsTable)
 TEST_F(ObjectModules, HoldMachineCodeAndNoIntermediateCode)
 {
     std::vector<std::pair<std::string, Names>> files = {{LIBSTRKIT_A, operations}};
-    for (const auto &[unit, defines] : modules)
-        files.push_back({std::string(MODULE_DIR) + "/" + unit + ".o", {defines}});
+    for (const auto &record : unit_records)
+        files.push_back({std::string(MODULE_DIR) + "/" + record.unit + ".o", {record.defines}});
     for (const auto &[file, functions] : files) {
         std::string table = tool({READELF, "-W", "-s", file});
         for (const auto &name : functions)

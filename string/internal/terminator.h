@@ -14,7 +14,7 @@
 // STRKIT_VALGRIND (the build's option) says whether the request is made; without it, memcheck
 // reports those reads in the callers' programs. valgrind runs no AVX-512 code (the CPU it gives the
 // program has none, so the loader never takes the x86-64-v4 build under it), so a build for
-// AVX-512 asks nothing: the request is 5 to 15% of a short copy's time.
+// AVX-512 asks nothing, and saves a short copy the request's cost (HACKING.md).
 #if defined(__has_feature)
 #if __has_feature(memory_sanitizer)
 #define STRKIT_MEMORY_SANITIZER

@@ -7,13 +7,6 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 reachable dest
 export PKG_CONFIG_PATH="$dest$full_libdir/pkgconfig"
 
-# A libdir the loader searches by itself: strkit.pc names the absolute prefix there, and pkg-config
-# leaves such a directory out of the flags.
-in_system_libdir=no
-if loader_searches "$full_libdir"; then
-    in_system_libdir=yes
-fi
-
 # strkit.pc names the configured prefix, and the install below DEST is a system root, as
 # pkg-config's sysroot.
 export PKG_CONFIG_SYSROOT_DIR=$dest
@@ -21,8 +14,9 @@ library_dir="$dest$full_libdir"
 libs=() cflags=() modules=() # each set by words
 words libs pkg-config --libs strkit
 words cflags pkg-config --cflags strkit
-if [[ $in_system_libdir == yes ]]; then
-    # A system directory is left out of the flags, as pkg-config does for its own.
+# A libdir the loader searches by itself: strkit.pc names the absolute prefix there, and pkg-config
+# leaves such a directory out of the flags, as it does for its own.
+if loader_searches "$full_libdir"; then
     same "pkg-config --libs in a system directory" "-lstrkit" "$(unset PKG_CONFIG_SYSROOT_DIR; pkg-config --libs strkit | sed 's/ *$//')"
     libs=("-L$library_dir" "${libs[@]}") # where a system directory's files are below DEST
 fi
