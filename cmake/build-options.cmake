@@ -38,6 +38,20 @@ if(STRKIT_FUZZ AND NOT STRKIT_SANITIZE)
         "fuzzer's instrumentation calls (the fuzz preset names address,undefined)")
 endif()
 if(STRKIT_SANITIZE)
+    # A name the compiler does not take would otherwise fail at the first compile.
+    include(CheckSourceCompiles)
+    string(MD5 key "${CMAKE_CXX_COMPILER};${STRKIT_SANITIZE}")
+    set(CMAKE_REQUIRED_FLAGS -fsanitize=${STRKIT_SANITIZE})
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=${STRKIT_SANITIZE})
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_source_compiles(CXX "int main() { return 0; }" STRKIT_SANITIZE_TAKEN_${key})
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(NOT STRKIT_SANITIZE_TAKEN_${key})
+        message(FATAL_ERROR "strkit: STRKIT_SANITIZE is \"${STRKIT_SANITIZE}\", which ${CMAKE_CXX_COMPILER} "
+            "cannot compile and link a program with (-fsanitize=${STRKIT_SANITIZE}); it takes what "
+            "-fsanitize= does: address,undefined, thread or memory (clang)")
+    endif()
     set(STRKIT_SANITIZE_FLAGS -fsanitize=${STRKIT_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     # clang's check of calls through function pointers emits C++ type information, which would make
     # the library and its modules need the C++ runtime; no call here goes through one.

@@ -3,9 +3,11 @@
 # builder's flags: the fortify level the flags name is kept and 3 added only to an optimised build
 # that names none, whatever build type the tree had before; the default levels are the README's; no
 # debug format and no sanitizer is forced (nor left behind by STRKIT_FUZZ); a value an option does
-# not take, a level named twice, fuzzing without a sanitizer and a multi-configuration generator
-# (strkit's own or a parent's) are refused with a message; a missing test dependency leaves out the
-# tests that use it, named, and the rest are still registered. LEVEL...: the levels' records' names.
+# not take (a sanitizer the compiler lacks, an install folder that is none below the prefix), a
+# level named twice, fuzzing without a sanitizer, a flag that changes a level's instruction set and
+# a multi-configuration generator (strkit's own or a parent's) are refused with a message; option
+# values take CMake's case rule; a missing test dependency leaves out the tests that use it, named,
+# and the rest are still registered. LEVEL...: the levels' records' names.
 set -euo pipefail
 source=$1 work=$2
 shift 2
@@ -76,6 +78,10 @@ refused=(
     'STRKIT_VALGRIND=maybe|STRKIT_VALGRIND is "maybe"; it takes one of AUTO, ON, OFF'
     'STRKIT_PROGRAMS=maybe|STRKIT_PROGRAMS is "maybe"; it takes ON or OFF'
     'STRKIT_FUZZ=ON|STRKIT_FUZZ needs a sanitizer in STRKIT_SANITIZE'
+    'STRKIT_SANITIZE=bogus|STRKIT_SANITIZE is "bogus", which .* cannot compile and link a program with'
+    'STRKIT_INSTALL_CMAKEDIR=|STRKIT_INSTALL_CMAKEDIR is "", which is not a folder below the prefix'
+    'STRKIT_INSTALL_CMAKEDIR=../../../etc|STRKIT_INSTALL_CMAKEDIR is "../../../etc", which is not a folder below the prefix'
+    'CMAKE_INSTALL_LIBDIR=lib/../..|CMAKE_INSTALL_LIBDIR is "..*" below the prefix, which is not a folder below it'
 )
 for case in "${refused[@]}"; do
     setting=${case%%|*} message=${case#*|}
@@ -86,6 +92,19 @@ for case in "${refused[@]}"; do
     fi
     rm -rf "$work/refused"
 done
+
+# A flag that sets an instruction set's macro, which no -m option of a level's undoes, is refused by
+# name; the -m options themselves are undone (the ELF tests judge the code).
+if CXXFLAGS="-O2 -D__AVX2__" configure refused -DBUILD_TESTING=OFF; then
+    fail "CXXFLAGS=-D__AVX2__ configured"
+elif ! grep -q -- "change the instruction set of the baseline build .* -D__AVX2__" <(tr '\n' ' ' <"$work/refused.log" | tr -s ' '); then
+    fail "CXXFLAGS=-D__AVX2__ is refused without naming it: $(cat "$work/refused.log")"
+fi
+rm -rf "$work/refused"
+# Option values follow CMake's case rule for its constants: on, off and auto are ON, OFF and AUTO.
+configure lower-case -DBUILD_TESTING=OFF -DSTRKIT_VALGRIND=auto -DSTRKIT_PROGRAMS=off -DSTRKIT_INSTALL=On ||
+    fail "lower-case option values are refused: $(cat "$work/lower-case.log")"
+[[ -z $(strdemo_command lower-case) ]] || fail "STRKIT_PROGRAMS=off builds the programs"
 
 if command -v ninja >/dev/null; then
     if configure multi -DBUILD_TESTING=OFF -G "Ninja Multi-Config"; then
