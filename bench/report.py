@@ -211,17 +211,31 @@ def wall_times(programs, rounds):
 
 
 def instructions(program):
-    """Instructions callgrind counts for one run of program on the input hello world."""
+    """Instructions callgrind counts for one run of program on the input hello world, or, where it
+    cannot count them (a valgrind that cannot read the debug information's DWARF version), why."""
     run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
-                         input=b"hello world\n", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
-    return int(re.search(rb"Collected : (\d+)", run.stderr).group(1))
+                         input=b"hello world\n", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    counted = re.search(rb"Collected : (\d+)", run.stderr)
+    if run.returncode == 0 and counted:
+        return int(counted.group(1)), None
+    said = [line for line in run.stderr.decode(errors="replace").splitlines() if line.strip()]
+    return None, f"callgrind failed on {os.path.basename(program)}: {said[-1] if said else run.returncode}"
 
 
 def measure_whole_runs(args):
     programs = {"strdemo": args.strdemo, "strdemo-objects": args.strdemo_objects, "floor": args.floor}
     out = {"seconds": wall_times(programs, args.rounds)}
-    if shutil.which("valgrind"):
-        out["instructions"] = {name: instructions(program) for name, program in programs.items()}
+    if not shutil.which("valgrind"):
+        out["instructions_not_measured"] = "no valgrind"
+        return out
+    counts = {}
+    for name, program in programs.items():
+        counts[name], why = instructions(program)
+        if why:
+            print(f"report.py: the instructions of the whole runs not measured: {why}", file=sys.stderr)
+            out["instructions_not_measured"] = why
+            return out
+    out["instructions"] = counts
     return out
 
 
@@ -461,7 +475,7 @@ def whole_table(f):
             counts = [f"{counted[0] / counted[1]:.3f}", f"{counted[0]} / {counted[1]}"]
             counts += goal_cells([counted[0] / counted[1]], WHOLE_RUN_GOAL, tolerance=0)
         else:
-            counts = ["(no valgrind)", "", "", ""]
+            counts = [f"not measured: {f.runs[0]['whole'].get('instructions_not_measured', 'no valgrind')}", "", "", ""]
         lines.append(row([what] + cells + [times] + counts))
     return lines
 

@@ -53,11 +53,6 @@ if(STRKIT_SANITIZE)
             "-fsanitize= does: address,undefined, thread or memory (clang)")
     endif()
     set(STRKIT_SANITIZE_FLAGS -fsanitize=${STRKIT_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    # clang's check of calls through function pointers emits C++ type information, which would make
-    # the library and its modules need the C++ runtime; no call here goes through one.
-    if(STRKIT_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        list(APPEND STRKIT_SANITIZE_FLAGS -fno-sanitize=function)
-    endif()
     add_compile_options(${STRKIT_SANITIZE_FLAGS})
     add_link_options(${STRKIT_SANITIZE_FLAGS})
 endif()
@@ -65,12 +60,37 @@ if(STRKIT_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# What instruments the code, from STRKIT_SANITIZE or from the build's own flags (a parent project's or
+# a user's -fsanitize=, gcc's --coverage): STRKIT_SANITIZERS names the sanitizers in effect, and
+# STRKIT_INSTRUMENTED every instrumentation, for the checks and tests that judge plain code alone.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+separate_arguments(flags UNIX_COMMAND "${CMAKE_C_FLAGS} ${CMAKE_C_FLAGS_${type}} ${CMAKE_CXX_FLAGS} \
+${CMAKE_CXX_FLAGS_${type}} ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
+set(instrumentation ${flags})
+list(FILTER instrumentation INCLUDE REGEX
+    "^(-fsanitize=.*|--coverage|-fprofile-arcs|-fprofile-(instr-)?generate.*|-finstrument-functions|-pg)$")
+list(REMOVE_DUPLICATES instrumentation)
+if(STRKIT_SANITIZE)
+    list(PREPEND instrumentation -fsanitize=${STRKIT_SANITIZE})
+endif()
+set(STRKIT_SANITIZERS ${instrumentation})
+list(FILTER STRKIT_SANITIZERS INCLUDE REGEX "^-fsanitize=")
+list(TRANSFORM STRKIT_SANITIZERS REPLACE "^-fsanitize=" "")
+list(JOIN STRKIT_SANITIZERS "," STRKIT_SANITIZERS)
+list(JOIN instrumentation " " STRKIT_INSTRUMENTED)
+# clang's check of calls through function pointers emits C++ type information, which would make
+# the library, its modules and the programs need the C++ runtime; none of their calls goes through one.
+set(no_function_check)
+if(STRKIT_SANITIZERS MATCHES "undefined|function" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(no_function_check -fno-sanitize=function)
+endif()
+
 # Warnings for everything the project compiles.
 add_library(strkit_warnings INTERFACE)
 target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 # gcc's sanitizers change what its flow analysis sees, and it warns of values "maybe used
 # uninitialised" in the C++ library's own headers (std::regex) that no plain build warns of.
-if(STRKIT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(STRKIT_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(strkit_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
 endif()
 
@@ -94,7 +114,7 @@ target_link_options(strkit_hardening INTERFACE LINKER:-z,relro LINKER:-z,now LIN
 add_library(strkit_product INTERFACE)
 target_compile_features(strkit_product INTERFACE cxx_std_20)
 target_compile_options(strkit_product INTERFACE
-    -Wconversion -Wcast-qual
+    -Wconversion -Wcast-qual ${no_function_check}
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 target_link_options(strkit_product INTERFACE LINKER:--as-needed)
 target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening strkit_reproducible)
@@ -119,7 +139,7 @@ function(strkit_fortify_check lang)
     set(named ${STRKIT_${lang}_FORTIFY_SOURCE_${key}})
     set(add OFF)
     set(fortified OFF)
-    if(optimised AND NOT named AND NOT STRKIT_SANITIZE)
+    if(optimised AND NOT named AND NOT STRKIT_SANITIZERS)
         set(add ON)
     endif()
     if(optimised AND (add OR named))

@@ -123,8 +123,8 @@ class Elf : public testing::Test {
 protected:
     void SetUp() override
     {
-#ifdef STRKIT_SANITIZED
-        GTEST_SKIP() << "a " STRKIT_SANITIZED " build: its code refers to the sanitizer runtime too";
+#ifdef STRKIT_INSTRUMENTED
+        GTEST_SKIP() << "an instrumented build (" STRKIT_INSTRUMENTED "): its code refers to the runtime of that too";
 #endif
     }
 };
@@ -311,9 +311,9 @@ std::map<std::string, std::pair<int, std::string>> instructions_above(const std:
 }
 
 // Each build holds no instruction of an extension above its level, whatever the build's flags
-// (-mbmi2, -msse4.2, -march=native): each runs on every CPU the loader gives it to. So do the
-// modules and the archive, at STRKIT_MODULE_LEVEL.
-TEST_F(SharedLibrary, EachBuildHoldsNoInstructionAboveItsLevel)
+// (-mbmi2, -msse4.2, -march=native, instrumentation too): each runs on every CPU the loader gives
+// it to. So do the modules and the archive, at STRKIT_MODULE_LEVEL.
+TEST(Instructions, EachBuildHoldsNoneAboveItsLevel)
 {
     ASSERT_GE(level_rank(MODULE_LEVEL), 0) << MODULE_LEVEL;
     std::vector<std::pair<std::string, std::string>> files(builds);

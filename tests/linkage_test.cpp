@@ -1,6 +1,7 @@
 // libstrkit.so's buffers, as the real linker and loader bind them or fail to.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/process.h"
@@ -26,8 +27,10 @@ ProcessResult link(const std::string &output, const std::vector<std::string> &fl
                                      std::string("-Wl,-rpath,") + LIBRARY_DIR,
                                      "-lstrkit"};
     argv.insert(argv.end(), flags.begin(), flags.end());
-    if (*SANITIZE_FLAG)
-        argv.push_back(SANITIZE_FLAG); // the library refers to the sanitizer's runtime
+    // The library refers to the instrumentation's runtime, if any (the sanitizers', gcov's).
+    std::istringstream instrumentation(INSTRUMENT_FLAGS);
+    for (std::string flag; instrumentation >> flag;)
+        argv.push_back(flag);
     return run_process(argv);
 }
 

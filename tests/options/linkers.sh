@@ -3,7 +3,8 @@
 # symbols (-z defs, --no-undefined), every build of libstrkit.so links with bfd, gold and lld, and
 # defines in its dynamic symbol table the operations, one for each unit, and nothing else. And a
 # unit that refers to a function nothing defines fails the build, with each linker, with -z defs
-# and without, the linker naming the function.
+# and without, the linker naming the function; so does a unit that refers to anything else beyond
+# its record's imports (the table below), naming it.
 set -euo pipefail
 source=$1 work=$2
 shift 2
@@ -16,7 +17,7 @@ for linker in bfd gold lld; do
         continue
     fi
     build=$work/$linker
-    if ! LDFLAGS="-fuse-ld=$linker -Wl,-z,defs -Wl,--no-undefined" \
+    if ! LDFLAGS="${LDFLAGS:-} -fuse-ld=$linker -Wl,-z,defs -Wl,--no-undefined" \
             cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF >"$work.$linker.log" 2>&1 ||
         ! cmake --build "$build" >>"$work.$linker.log" 2>&1; then
         echo "$linker: the library does not link:" >&2
@@ -32,6 +33,12 @@ for linker in bfd gold lld; do
         fi
     done < <(find "$build/lib" -name libstrkit.so -print0)
 done
+# An instrumented build (the builder's -fsanitize=, --coverage) refers to the instrumentation's runtime
+# too, and links the library without the check (string/CMakeLists.txt).
+if [[ -n ${STRKIT_INSTRUMENTED:-} ]]; then
+    echo "linkers.sh: the check of what the units refer to left out: the flags instrument the code ($STRKIT_INSTRUMENTED)"
+    exit $status
+fi
 misspelt=$work/misspelt-source
 mkdir -p "$misspelt"
 tar -C "$source" --exclude=./.git --exclude='./build*' --exclude-tag-all=CMakeCache.txt -cf - . | tar -xf - -C "$misspelt"
@@ -43,7 +50,7 @@ for linker in bfd gold lld; do
         build=$work/misspelt-$linker${defs:+-defs}
         log=$build.log
         # Without debug information: gold fails on clang's DWARF 5 as it looks for the line.
-        if LDFLAGS="-fuse-ld=$linker $defs" cmake -S "$misspelt" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF \
+        if LDFLAGS="${LDFLAGS:-} -fuse-ld=$linker $defs" cmake -S "$misspelt" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF \
                 -DSTRKIT_HWCAPS_LEVELS= -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 && cmake --build "$build" --target strkit >>"$log" 2>&1; then
             echo "$linker ${defs:-without -z defs}: a unit that calls an undefined function builds" >&2
             status=1
@@ -53,5 +60,35 @@ for linker in bfd gold lld; do
             status=1
         fi
     done
+done
+# What a unit may come to refer to beyond its record, and what the failed build names: CODE|MESSAGE,
+# CODE appended to mystrcmp.cpp, MESSAGE a regular expression over the build's log.
+faults=(
+    'extern "C" __attribute__((weak)) int strkit_weak(void); int strkit_calls_weak() { return strkit_weak ? strkit_weak() : 1; }|strkit_weak \(weak\)'
+    'int *strkit_new() { return new int(1); } void strkit_delete(int *p) { delete p; }|operator new|_Znwm'
+    'extern "C" int printf(const char *, ...); int strkit_once() { static int once = printf("once"); return once; }|__cxa_guard_acquire'
+    'thread_local int strkit_tls; int *strkit_tls_address() { return &strkit_tls; }|__tls_get_addr|libraries ld-linux'
+    'extern "C" double cbrt(double); double strkit_cube_root(double x) { return cbrt(x); }|cbrt'
+    '__extension__ typedef unsigned __int128 strkit_u128; strkit_u128 strkit_divide(strkit_u128 a, strkit_u128 b) { return a / b; }|__udivti3'
+    'extern "C" int _Unwind_Backtrace(void *, void *); int strkit_trace() { return _Unwind_Backtrace(nullptr, nullptr); }|_Unwind_Backtrace'
+)
+faulty=$work/faulty-source
+mkdir -p "$faulty"
+tar -C "$source" --exclude=./.git --exclude='./build*' --exclude-tag-all=CMakeCache.txt -cf - . | tar -xf - -C "$faulty"
+cp "$faulty/string/mystrcmp.cpp" "$work/mystrcmp.cpp"
+build=$work/faulty
+cmake -S "$faulty" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF -DSTRKIT_HWCAPS_LEVELS= \
+    -DCMAKE_BUILD_TYPE=Release >"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
+for fault in "${faults[@]}"; do
+    code=${fault%%|*} message=${fault#*|}
+    { cat "$work/mystrcmp.cpp"; printf '%s\n' "$code"; } >"$faulty/string/mystrcmp.cpp"
+    if cmake --build "$build" --target strkit >"$build.log" 2>&1; then
+        echo "a unit with this builds: $code" >&2
+        status=1
+    elif ! grep -Eq -- "$message" "$build.log"; then
+        echo "the build fails, but does not name what it should ($message): $code" >&2
+        tail -20 "$build.log" >&2
+        status=1
+    fi
 done
 exit $status

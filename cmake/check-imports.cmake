@@ -1,0 +1,49 @@
+# cmake -DLIBRARY=FILE -DIMPORTS=NAME,... -DNM=nm -DOBJDUMP=objdump -P check-imports.cmake: fails,
+# naming them, on each symbol FILE refers to but the IMPORTS (weak references too, which -z defs
+# never reports: a weak reference to a missing symbol links, and reads null at run time) and on
+# each library it needs but the C library (libstdc++, libm, libgcc_s; the loader, for
+# __tls_get_addr).
+cmake_policy(VERSION 3.25)
+string(REPLACE "," ";" imports "${IMPORTS}")
+execute_process(COMMAND "${NM}" -D -P --undefined-only "${LIBRARY}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE symbols ERROR_VARIABLE error)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} cannot read ${LIBRARY}: ${error}")
+endif()
+string(REGEX MATCHALL "[^\n]+" symbols "${symbols}")
+set(unexpected)
+foreach(line IN LISTS symbols)
+    string(REGEX REPLACE "^([^ @]+)[^ ]* ([^ ]+).*" "\\1;\\2" symbol "${line}")
+    list(GET symbol 0 name)
+    list(GET symbol 1 type)
+    if(NOT name IN_LIST imports)
+        if(type STREQUAL "w" OR type STREQUAL "v")
+            set(name "${name} (weak)")
+        endif()
+        list(APPEND unexpected "${name}")
+    endif()
+endforeach()
+execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE headers ERROR_VARIABLE error)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${LIBRARY}: ${error}")
+endif()
+string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+list(TRANSFORM needed REPLACE "NEEDED +" "")
+list(REMOVE_ITEM needed libc.so.6)
+if(unexpected OR needed)
+    # Not left behind, where the next build would take it as made.
+    file(REMOVE "${LIBRARY}")
+    set(what)
+    if(unexpected)
+        list(JOIN unexpected ", " unexpected)
+        list(APPEND what "symbols ${unexpected}")
+    endif()
+    if(needed)
+        list(JOIN needed ", " needed)
+        list(APPEND what "libraries ${needed}")
+    endif()
+    list(JOIN what "; " what)
+    message(FATAL_ERROR "The library's units refer to more than their records' IMPORTS (${IMPORTS}, in "
+        "cmake/units.cmake): ${what}")
+endif()
