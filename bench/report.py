@@ -218,8 +218,9 @@ def instructions(program):
     counted = re.search(rb"Collected : (\d+)", run.stderr)
     if run.returncode == 0 and counted:
         return int(counted.group(1)), None
-    said = [line for line in run.stderr.decode(errors="replace").splitlines() if line.strip()]
-    return None, f"callgrind failed on {os.path.basename(program)}: {said[-1] if said else run.returncode}"
+    said = [re.sub(r"^(==\d+==|###) *", "", line) for line in run.stderr.decode(errors="replace").splitlines()]
+    said = [line for line in said if re.search(r"unhandled|failed|error", line, re.I)]
+    return None, f"valgrind could not run {os.path.basename(program)}: {said[0] if said else run.returncode}"
 
 
 def measure_whole_runs(args):

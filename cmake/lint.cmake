@@ -20,12 +20,21 @@ add_test(NAME Lint.cppcheck
             --library=googletest --enable=warning,performance,portability --inline-suppr
             --suppress=missingIncludeSystem --error-exitcode=1 --quiet)
 add_test(NAME Lint.format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${sources})
-# Every tracked shell script: those named .sh, and those whose first line starts a shell (.ci/run,
-# the autopkgtest); .shellcheckrc has them follow what they source from their own folders.
+# Every tracked shell script (every file outside build folders, in a release's sources, which have
+# no repository): those named .sh, and those whose first line starts a shell (.ci/run, the
+# autopkgtest); .shellcheckrc has them follow what they source from their own folders.
 add_test(NAME Lint.shellcheck
     COMMAND bash -c [=[set -euo pipefail
         cd "$1"
-        mapfile -t scripts < <(git ls-files | while read -r f; do
+        files() {
+            local top
+            if top=$(git rev-parse --show-toplevel 2>/dev/null) && [[ $top -ef . ]]; then
+                git ls-files
+            else
+                find . \( -name .git -o -name 'build*' -o -name CMakeFiles \) -prune -o -type f -print | cut -c3-
+            fi
+        }
+        mapfile -t scripts < <(files | while read -r f; do
             [[ $f == *.sh ]] || head -n1 "$f" | grep -qE '^#!.*\b(ba|da)?sh\b' && echo "$f"; done || true)
         ((${#scripts[@]})) || { echo "no shell scripts found" >&2; exit 1; }
         "$0" -x "${scripts[@]}"]=] "${SHELLCHECK}" "${PROJECT_SOURCE_DIR}")

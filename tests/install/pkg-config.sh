@@ -4,12 +4,16 @@
 . "$(dirname "$0")/common.sh"
 dest=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-reachable dest
+# Where strkit.pc names the configured prefix (the loader searches the libdir by itself, or the
+# libdir is absolute), the install below DEST is a system root, as pkg-config's sysroot; elsewhere
+# it names the prefix relative to its own folder, which a sysroot would only be put before.
+if grep -q '^prefix=/' "$dest$full_libdir/pkgconfig/strkit.pc"; then
+    reachable dest sysroot
+    export PKG_CONFIG_SYSROOT_DIR=$dest
+else
+    reachable dest
+fi
 export PKG_CONFIG_PATH="$dest$full_libdir/pkgconfig"
-
-# strkit.pc names the configured prefix, and the install below DEST is a system root, as
-# pkg-config's sysroot.
-export PKG_CONFIG_SYSROOT_DIR=$dest
 library_dir="$dest$full_libdir"
 libs=() cflags=() modules=() # each set by words
 words libs pkg-config --libs strkit

@@ -6,12 +6,16 @@
 # shellcheck disable=SC2034 # into names the caller's array, which the eval sets
 words() { local -n into=$1; shift; local out; out=$("$@"); eval "into=($out)"; }
 
-# reachable VAR: VAR's directory, or where its path holds a ' or a $, a symbolic link to it from a
-# folder of its own below TMPDIR, removed when the script ends. pkg-config escapes a space in the
-# paths it writes for the shell, but not these, which the shell would take as its own.
+# reachable VAR [sysroot]: VAR's directory, or where its path holds a ' or a $, a symbolic link to it
+# from a folder of its own below TMPDIR, removed when the script ends. pkg-config escapes a space in
+# the paths it writes for the shell, but not these, which the shell would take as its own; and it
+# puts its sysroot before a path as it is, so a sysroot's path with a space needs the link too.
 reachable() {
     local -n dir=$1
-    if [[ $dir == *[\'\$]* ]]; then
+    local unsafe="*[\'\$]*"
+    [[ ${2:-} != sysroot ]] || unsafe="*[\'\$ ]*"
+    # shellcheck disable=SC2053 # a pattern, on purpose
+    if [[ $dir == $unsafe ]]; then
         strkit_reachable_folder=$(mktemp -d "${TMPDIR:-/tmp}/strkit-pc.XXXXXX")
         trap 'rm -rf "$strkit_reachable_folder"' EXIT
         ln -s "$dir" "$strkit_reachable_folder/dest"
