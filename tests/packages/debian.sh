@@ -14,7 +14,9 @@
 set -euo pipefail
 source=$1 work=$2
 fail() { echo "debian.sh: $*" >&2; exit 1; }
-git -C "$source" rev-parse --verify -q HEAD >/dev/null || { echo "skipped: $source is not a git checkout"; exit 77; }
+# shellcheck source=committed.sh
+. "$(dirname "$0")/committed.sh"
+committed "$source"
 version=$(sed -n '1s/^strkit (\([^-]*\)-.*/\1/p' "$source/packaging/debian/changelog")
 project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt" | head -1)
 [[ "$version" == "$project_version" ]] ||
@@ -31,7 +33,7 @@ root=$work/root
 bash "$roots/unpack-root.sh" "$tarball" "$root" builder
 in_root() { bash "$roots/in-root.sh" "$root" "$@"; }
 mkdir -p "$root/build/depends"
-cp -r "$source/packaging/debian" "$root/build/depends/debian"
+git -C "$source" archive HEAD packaging/debian | tar -x -C "$root/build/depends" --strip-components=1
 if ! in_root root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /build/depends' \
         >"$work/build-depends.log" 2>&1; then
     tail -20 "$work/build-depends.log" >&2
@@ -39,23 +41,28 @@ if ! in_root root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive ap
 fi
 
 # build NAME UMASK [DEB_BUILD_OPTIONS...]: the packages in the root's /build/NAME, built there by
-# the user builder under UMASK, the log in /build/NAME/build.log.
+# the user builder under UMASK, from the source release with the packaging it holds; the log in
+# WORK/NAME/build.log, and the packages, their .changes and the release copied to WORK/NAME. The
+# builder owns what it writes in the root, nothing root then writes to or takes unchecked: root
+# makes the folder afresh (a link planted in its place goes), and copies out regular files alone.
 build() {
-    local mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version
+    local mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version out=$work/$1
     shift 2
-    mkdir -p "$folder"
+    rm -rf "$folder" "$out" && mkdir -p "$folder" "$out"
     mv "$(bash "$source/packaging/source-tarball.sh" HEAD "$folder")" "$folder/strkit_$version.orig.tar.gz"
     tar -xzf "$folder/strkit_$version.orig.tar.gz" -C "$folder"
-    cp -r "$source/packaging/debian" "$root$tree/debian"
-    chown -R 1000:1000 "$root/build"
+    cp -r "$root$tree/packaging/debian" "$root$tree/debian"
+    chown -R --reference="$root/home/builder" "$folder"
     if ! in_root builder env DEB_BUILD_OPTIONS="$*" sh -c "umask $mask && cd $tree && dpkg-buildpackage -us -uc -b" \
-            >"$folder/build.log" 2>&1; then
-        tail -40 "$folder/build.log" >&2
-        fail "dpkg-buildpackage failed in $folder (build.log)"
+            >"$out/build.log" 2>&1; then
+        tail -40 "$out/build.log" >&2
+        fail "dpkg-buildpackage failed in $folder ($out/build.log)"
     fi
+    find "$folder" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.changes' -o -name '*.buildinfo' -o -name '*.tar.gz' \) \
+        -exec cp -t "$out" {} +
 }
 build one 077 "${DEB_BUILD_OPTIONS:-}"
-one=$root/build/one
+one=$work/one
 
 report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$one"/strkit_*.changes 2>&1) ||
     fail "lintian:"$'\n'"$(grep -v '^running with root privileges' <<<"$report")"
@@ -79,8 +86,9 @@ grep -qx 'activate-noawait ldconfig' "$control/triggers" || fail "libstrkit's tr
 
 # Each package holds its component of the install (its manual pages compressed by dh_compress),
 # and its own documents.
-build_tree=$(echo "$one/strkit-$version"/obj-*)
+build_tree=$(echo "$root/build/one/strkit-$version"/obj-*)
 build_tree=${build_tree#"$root"}
+mkdir -p "$root/build/components" && chown --reference="$root/home/builder" "$root/build/components"
 for component_package in strkit_runtime:libstrkit strkit_development:libstrkit-dev strkit_programs:strkit-demo; do
     component=${component_package%%:*} package=${component_package#*:}
     in_root builder env DESTDIR="/build/components/$component" cmake --install "$build_tree" --component "$component" >/dev/null
@@ -140,7 +148,7 @@ tester=$work/autopkgtest-root
 bash "$roots/unpack-root.sh" "$tarball" "$tester" tester
 bash "$roots/in-root.sh" "$tester" root apt-get update -qq >"$work/autopkgtest.log" 2>&1
 tar -xzf "$one/strkit_$version.orig.tar.gz" -C "$work"
-cp -r "$source/packaging/debian" "$work/strkit-$version/debian"
+cp -r "$work/strkit-$version/packaging/debian" "$work/strkit-$version/debian"
 if ! bash "$roots/mounted.sh" "$tester" autopkgtest "$(deb libstrkit)" "$(deb libstrkit-dev)" "$(deb strkit-demo)" \
         "$work/strkit-$version/" -- chroot "$tester" >>"$work/autopkgtest.log" 2>&1; then
     tail -30 "$work/autopkgtest.log" >&2
@@ -152,10 +160,10 @@ grep -qx 'consumers *PASS' "$work/autopkgtest.log" || fail "the autopkgtest did 
 sleep 1
 build two/at/another/depth 022 nocheck "${DEB_BUILD_OPTIONS:-}"
 # With nocheck, the tests are not even configured.
-! grep -q 'tests/CMakeFiles/' "$root/build/two/at/another/depth/build.log" || fail "nocheck built the tests"
+! grep -q 'tests/CMakeFiles/' "$work/two/at/another/depth/build.log" || fail "nocheck built the tests"
 differ=()
 for file in "$one"/*.deb; do
-    cmp -s "$file" "$root/build/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
+    cmp -s "$file" "$work/two/at/another/depth/${file##*/}" || differ+=("${file##*/}")
 done
 ((${#differ[@]} == 0)) || fail "differ between two builds: ${differ[*]}"
 debs=("$one"/*.deb)

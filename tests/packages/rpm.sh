@@ -13,7 +13,9 @@
 set -euo pipefail
 source=$1 work=$2
 fail() { echo "rpm.sh: $*" >&2; exit 1; }
-git -C "$source" rev-parse --verify -q HEAD >/dev/null || { echo "skipped: $source is not a git checkout"; exit 77; }
+# shellcheck source=committed.sh
+. "$(dirname "$0")/committed.sh"
+committed "$source"
 recipe=$source/packaging/rpm/strkit.rpmbuild
 version=$(sed -n 's/^Version: *//p' "$recipe")
 project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt" | head -1)

@@ -7,7 +7,9 @@ set -euo pipefail
 export TZ=UTC # tar lists the times in it
 source=$1 work=$2
 fail() { echo "source.sh: $*" >&2; exit 1; }
-git -C "$source" rev-parse --verify -q HEAD >/dev/null || { echo "skipped: $source is not a git checkout"; exit 77; }
+# shellcheck source=committed.sh
+. "$(dirname "$0")/committed.sh"
+committed "$source"
 rm -rf "$work" && mkdir -p "$work"
 commit=$(git -C "$source" rev-parse HEAD)
 for clone in one two/deeper; do
@@ -25,8 +27,8 @@ one=$(echo "$work/one.out"/strkit-*.tar.gz)
 two=$(echo "$work/two/deeper.out"/strkit-*.tar.gz)
 cmp -s "$one" "$two" || fail "two clones of one commit give two tarballs"
 listed=$(tar -tzf "$one" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
-committed=$(git -C "$source" ls-tree -r --name-only "$commit" | sort)
-[[ $listed == "$committed" ]] || fail "the tarball holds other than the commit's files:"$'\n'"$(diff <(echo "$committed") <(echo "$listed"))"
+in_commit=$(git -C "$source" ls-tree -r --name-only "$commit" | sort)
+[[ $listed == "$in_commit" ]] || fail "the tarball holds other than the commit's files:"$'\n'"$(diff <(echo "$in_commit") <(echo "$listed"))"
 time=$(git -C "$source" log -1 --format=%ct "$commit")
 others=$(tar --full-time -tvzf "$one" | awk '{ print $4 " " $5 }' | sort -u | grep -vx "$(date -u -d "@$time" '+%Y-%m-%d %H:%M:%S')" || true)
 [[ -z $others ]] || fail "files with other times than the commit's: $others"

@@ -19,6 +19,9 @@ mapfile -t commands < <(sed -n '/^## Quick start/,/^## /p' "$readme" | sed -n '/
 ((${#commands[@]} == 2)) || fail "the README's quick start has ${#commands[@]} commands, not 2"
 dialogue=$(sed -n '/^\$ build\/dev\/bin\/strdemo$/,/^\$ /p' "$readme" | sed '1d;$d' | grep -vx 'hello world')
 
+for tool in unshare chroot setpriv; do
+    command -v "$tool" >/dev/null || fail "needs $tool (Debian: util-linux, coreutils) to run the commands in a root; none ran"
+done
 mkdir -p "$work"
 bash "$here/minimal-root.sh" "$tarball"
 root=$work/root
@@ -26,7 +29,7 @@ bash "$here/unpack-root.sh" "$tarball" "$root" newcomer
 tree=$root/home/newcomer/strkit
 mkdir -p "$tree"
 git -C "$source_dir" ls-files -z | (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$tree"
-chown -R 1000:1000 "$tree"
+chown -R --reference="$root/home/newcomer" "$tree"
 # The builder's parallelism, as .ci/run sets it, is the newcomer's too.
 parallelism=()
 for variable in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
