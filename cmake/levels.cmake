@@ -12,11 +12,13 @@ set(STRKIT_MODULE_LEVEL "" CACHE STRING
 # target macros, checked against this), an instruction that its build's code holds and no lower
 # level's does (as objdump writes it, an ECMAScript regular expression), the hardware
 # capabilities masked so that the C library's own string functions keep to the level too (the
-# benchmark's peers), and the widest of the C library's code the level allows them, as
-# bench/report.py names instruction sets. STRKIT_LEVEL_<name>_<FIELD> holds each field.
+# benchmark's peers), the widest of the C library's code the level allows them, as
+# bench/report.py names instruction sets, and BEYOND_VALGRIND where valgrind cannot run the level's
+# code (its CPU has no AVX-512), so that the build asks it nothing. STRKIT_LEVEL_<name>_<FIELD>
+# holds each field.
 function(strkit_level name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WIDEST;INSTRUCTION;GLIBC_MASK;GLIBC_CODE" "FEATURES")
-    foreach(field FEATURES WIDEST INSTRUCTION GLIBC_MASK GLIBC_CODE)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BEYOND_VALGRIND" "WIDEST;INSTRUCTION;GLIBC_MASK;GLIBC_CODE" "FEATURES")
+    foreach(field FEATURES BEYOND_VALGRIND WIDEST INSTRUCTION GLIBC_MASK GLIBC_CODE)
         set(STRKIT_LEVEL_${name}_${field} "${arg_${field}}" PARENT_SCOPE)
     endforeach()
     if(NOT name STREQUAL "baseline")
@@ -34,7 +36,7 @@ strkit_level(x86-64-v2 FEATURES cx16 sahf popcnt sse3 ssse3 sse4.1 sse4.2 crc32
     WIDEST 16 INSTRUCTION "[[:blank:]]v?pshufb " GLIBC_MASK "${avx}" GLIBC_CODE SSE4.2)
 strkit_level(x86-64-v3 FEATURES avx avx2 bmi bmi2 f16c fma lzcnt movbe xsave
     WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}" GLIBC_CODE AVX2)
-strkit_level(x86-64-v4 FEATURES avx512f avx512bw avx512cd avx512dq avx512vl
+strkit_level(x86-64-v4 FEATURES avx512f avx512bw avx512cd avx512dq avx512vl BEYOND_VALGRIND
     WIDEST 64 INSTRUCTION "%zmm" GLIBC_CODE "EVEX 512-bit")
 # The extensions of gcc 12 and clang 14 that no level has.
 set(STRKIT_UNLEVELLED_FEATURES 3dnow abm adx aes amx-bf16 amx-int8 amx-tile avx5124fmaps avx5124vnniw

@@ -18,23 +18,30 @@ const char *const names[] = {"load", "loadu", "masked load", "store", "masked st
 
 // The buffer at the start of a page that follows an inaccessible one, and at the end of a page that
 // an inaccessible one follows; the destination ending where its page does, so that a read or a
-// write of a byte more faults.
+// write of a byte more faults, and with room after it, which must keep its bytes. The bytes past
+// the terminator are another byte, then zero, as a program's static buffer is after a short word:
+// a copy that writes up to the buffer's last zero byte shows only against the second.
 TEST(Copy, EveryLengthWithinTheBufferAndTheDestination)
 {
     for_each_level([]<class Level>(const char *level, std::size_t) {
         ProtectedPages source, destination;
-        for (char *buffer : {source.begin(), source.end() - buffer_size})
-            for (std::size_t len = 0; len < buffer_size; len++)
-                for (bool plainly : {false, true}) {
-                    std::memset(buffer, '#', buffer_size);
-                    std::memcpy(buffer, letters.c_str(), len);
-                    buffer[len] = '\0';
-                    char *dest = destination.end() - (len + 1);
-                    std::memset(destination.begin(), '#', destination.size());
-                    copy_buffer<Level>(dest, buffer, plainly);
-                    ASSERT_STREQ(dest, letters.substr(0, len).c_str())
-                        << level << (plainly ? ", plainly" : "");
-                }
+        for (char tail : {'#', '\0'})
+            for (char *buffer : {source.begin(), source.end() - buffer_size})
+                for (std::size_t room : {std::size_t{0}, std::size_t{buffer_size}})
+                    for (std::size_t len = 0; len < buffer_size; len++)
+                        for (bool plainly : {false, true}) {
+                            std::memset(buffer, tail, buffer_size);
+                            std::memcpy(buffer, letters.c_str(), len);
+                            buffer[len] = '\0';
+                            char *dest = destination.end() - room - (len + 1);
+                            std::memset(destination.begin(), '*', destination.size());
+                            copy_buffer<Level>(dest, buffer, plainly);
+                            ASSERT_STREQ(dest, letters.substr(0, len).c_str())
+                                << level << (plainly ? ", plainly" : "") << ", tail " << static_cast<int>(tail);
+                            ASSERT_EQ(std::string(dest + len + 1, room), std::string(room, '*'))
+                                << level << (plainly ? ", plainly" : "") << ": written past the copy of " << len
+                                << " bytes, tail " << static_cast<int>(tail);
+                        }
     });
 }
 

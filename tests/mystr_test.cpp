@@ -52,9 +52,11 @@ std::vector<std::string> free_strings()
     return strings;
 }
 
-void set_buffer(char *buffer, const std::string &s)
+// s in the buffer, the bytes past its terminator filled with tail: a byte of another string's, or
+// zero, as a program's static buffer is after a short word.
+void set_buffer(char *buffer, const std::string &s, char tail = '#')
 {
-    std::memset(buffer, '#', buffer_size);
+    std::memset(buffer, tail, buffer_size);
     std::memcpy(buffer, s.c_str(), s.size() + 1);
 }
 
@@ -136,25 +138,29 @@ TEST(BlockReads, FindTheTerminatorAtEveryOffsetOfTheWidestBlock)
     });
 }
 
-// A guard byte before the destination and eight after it, at every alignment of the destination;
-// and a destination that ends where its page does, so that a write past the copy would fault.
+// Guard bytes before the destination and after the buffer's length, at every alignment of the
+// destination; and a destination that ends where its page does, so that a write past the copy would
+// fault. str1's bytes past the terminator are another byte, then zero: a copy that writes up to the
+// buffer's last zero byte shows only against the second.
 TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingOutsideTheCopy)
 {
     ProtectedPages page;
-    for (const auto &s : words) {
-        set_buffer(str1, s);
-        for (size_t offset = 1; offset <= 16; offset++) {
-            char area[16 + buffer_size + 8], expected[sizeof area];
-            std::memset(area, '*', sizeof area);
-            std::memset(expected, '*', sizeof expected);
-            std::strcpy(expected + offset, str1);
-            mystrcpy(area + offset);
-            EXPECT_EQ(std::memcmp(area, expected, sizeof area), 0) << s << " at offset " << offset;
+    for (char tail : {'#', '\0'})
+        for (const auto &s : words) {
+            set_buffer(str1, s, tail);
+            for (size_t offset = 1; offset <= 16; offset++) {
+                char area[16 + buffer_size + 8], expected[sizeof area];
+                std::memset(area, '*', sizeof area);
+                std::memset(expected, '*', sizeof expected);
+                std::strcpy(expected + offset, str1);
+                mystrcpy(area + offset);
+                EXPECT_EQ(std::memcmp(area, expected, sizeof area), 0)
+                    << s << " at offset " << offset << ", tail " << static_cast<int>(tail);
+            }
+            char *dest = page.end() - (s.size() + 1);
+            mystrcpy(dest);
+            EXPECT_EQ(std::memcmp(dest, s.c_str(), s.size() + 1), 0) << s << ", tail " << static_cast<int>(tail);
         }
-        char *dest = page.end() - (s.size() + 1);
-        mystrcpy(dest);
-        EXPECT_EQ(std::memcmp(dest, s.c_str(), s.size() + 1), 0) << s;
-    }
 }
 
 TEST(Mystrcmp, TellsEqualFromNotEqualLikeStrcmp)

@@ -11,10 +11,10 @@
 // string's bytes: both would report the block reads past the terminator, of bytes that may never
 // have been written. MemorySanitizer is known when compiling; valgrind is asked with its client
 // request, a few instructions that do nothing natively, with no symbol or library behind them.
-// STRKIT_VALGRIND (the build's option) says whether the request is made; without it, memcheck
-// reports those reads in the callers' programs. valgrind runs no AVX-512 code (the CPU it gives the
-// program has none, so the loader never takes the x86-64-v4 build under it), so a build for
-// AVX-512 asks nothing, and saves a short copy the request's cost (HACKING.md).
+// STRKIT_VALGRIND (the build's option, for the level) says whether the request is made; without it,
+// memcheck reports those reads in the callers' programs. valgrind runs no AVX-512 code (the CPU it
+// gives the program has none, so the loader never takes the x86-64-v4 build under it), so the build
+// for AVX-512 asks nothing, and saves a short copy the request's cost (HACKING.md).
 #if defined(__has_feature)
 #if __has_feature(memory_sanitizer)
 #define STRKIT_MEMORY_SANITIZER
@@ -25,7 +25,7 @@ inline constexpr bool under_memory_sanitizer = true;
 #else
 inline constexpr bool under_memory_sanitizer = false;
 #endif
-#if STRKIT_VALGRIND && !defined(__AVX512F__)
+#if STRKIT_VALGRIND
 // The header also defines two printf-like functions with a va_list, which gcc's unoptimised builds
 // emit though nothing calls them, and which would be guarded too.
 #if !defined(__clang__)
