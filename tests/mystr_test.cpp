@@ -60,6 +60,15 @@ void set_buffer(char *buffer, const std::string &s, char tail = '#')
     std::memcpy(buffer, s.c_str(), s.size() + 1);
 }
 
+// mystrlen(s), its trace captured and dropped (the tests of the trace are Mystrlen's).
+StdoutCapture trace;
+int length_of(char *s)
+{
+    int length = -1;
+    trace([&] { length = mystrlen(s); });
+    return length;
+}
+
 std::string reference_reverse(const std::string &s)
 {
     std::string r;
@@ -83,25 +92,26 @@ TEST(Mystrlen, CountsBytesLikeStrlenAndWritesTheTrace)
     StdoutCapture capture;
     for (const auto &s : free_strings()) {
         std::string copy = s;
-        EXPECT_EQ(mystrlen(copy.data()), static_cast<int>(std::strlen(s.c_str()))) << s.size();
-        EXPECT_EQ(capture.take(), "100mystl");
+        int length = -1;
+        EXPECT_EQ(capture([&] { length = mystrlen(copy.data()); }), "100mystl") << s.size();
+        EXPECT_EQ(length, static_cast<int>(std::strlen(s.c_str()))) << s.size();
     }
 }
 
 TEST(Mystrlen, WritesTheTraceOnEveryCall)
 {
-    StdoutCapture capture;
     char empty[] = "";
-    mystrlen(empty);
-    mystrlen(empty);
-    EXPECT_EQ(capture.take(), "100mystl100mystl");
+    EXPECT_EQ(stdout_of([&] {
+                  mystrlen(empty);
+                  mystrlen(empty);
+              }),
+              "100mystl100mystl");
 }
 
 TEST(Mystrlen, StopsAtTheFirstNul)
 {
-    StdoutCapture capture;
     char s[] = "ab\0cd";
-    EXPECT_EQ(mystrlen(s), 2);
+    EXPECT_EQ(length_of(s), 2);
 }
 
 // Strings at the very start and the very end of a page between two inaccessible pages, at every
@@ -113,12 +123,11 @@ TEST(BlockReads, StayOnTheStringsPage)
     std::string letters;
     for (size_t i = 0; i < 1100; i++)
         letters += static_cast<char>('a' + i % 26);
-    StdoutCapture capture;
     for (size_t len = 0; len < letters.size(); len++) {
         std::string text = letters.substr(0, len);
         for (char *s : {page.end() - 1 - len, page.begin() + len % 64}) {
             std::memcpy(s, text.c_str(), len + 1);
-            EXPECT_EQ(mystrlen(s), static_cast<int>(len));
+            EXPECT_EQ(length_of(s), static_cast<int>(len));
             mystrrev(s);
             EXPECT_EQ(std::string(s), reference_reverse(text)) << len;
         }
@@ -129,10 +138,9 @@ TEST(BlockReads, StayOnTheStringsPage)
 // the block the last before an inaccessible page, of ASCII and of bytes of 0x80 and above.
 TEST(BlockReads, FindTheTerminatorAtEveryOffsetOfTheWidestBlock)
 {
-    StdoutCapture capture;
     for_each_string_ending_at_every_offset([](char *s, std::size_t len) {
         const std::string text(s, len);
-        ASSERT_EQ(mystrlen(s), static_cast<int>(len)) << "from " << static_cast<void *>(s);
+        ASSERT_EQ(length_of(s), static_cast<int>(len)) << "from " << static_cast<void *>(s);
         mystrrev(s);
         ASSERT_EQ(std::string(s), reference_reverse(text)) << "from " << static_cast<void *>(s);
     });
@@ -244,8 +252,7 @@ TEST(LongStrings, PastIntMax)
     for (size_t i = 0; i < std::size(marks); i++)
         s[marks[i]] = static_cast<char>('a' + i);
 
-    StdoutCapture capture;
-    EXPECT_EQ(mystrlen(s), INT_MAX);
+    EXPECT_EQ(length_of(s), INT_MAX);
     mystrrev(s);
     for (size_t i = 0; i < std::size(marks); i++)
         EXPECT_EQ(s[len - 1 - marks[i]], static_cast<char>('a' + i)) << marks[i];
@@ -281,8 +288,7 @@ TEST(LongStrings, PastUintMax)
     std::memcpy(tail, "xxxxx", 6);
     close(fd);
 
-    StdoutCapture capture;
-    EXPECT_EQ(mystrlen(s), INT_MAX) << "a string of " << len << " bytes";
+    EXPECT_EQ(length_of(s), INT_MAX) << "a string of " << len << " bytes";
     munmap(reserved, pieces * piece + page);
 }
 

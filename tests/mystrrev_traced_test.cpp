@@ -22,18 +22,16 @@ TEST(MystrrevTraced, WritesTheMarkerAndReversesStr1)
     StdoutCapture capture;
     for (const auto &c : cases) {
         std::strcpy(str1, c.word);
-        mystrrev(str1);
+        EXPECT_EQ(capture([] { mystrrev(str1); }), "mystringrev") << c.word;
         EXPECT_STREQ(str1, c.reversed);
-        EXPECT_EQ(capture.take(), "mystringrev") << c.word;
     }
 }
 
 TEST(MystrrevTraced, ReversesStr1WhateverItIsGiven)
 {
-    StdoutCapture capture;
     std::strcpy(str1, "hello");
     char other[] = "world";
-    mystrrev(other);
+    stdout_of([&] { mystrrev(other); });
     EXPECT_STREQ(str1, "olleh");
     EXPECT_STREQ(other, "world");
 }

@@ -1,4 +1,6 @@
-// Captures what the code under test writes to standard output through stdio.
+// Captures what the code under test writes to standard output through stdio, around the call alone
+// (as fmt's EXPECT_WRITE does): GoogleTest writes its reports to standard output too, and an
+// assertion made after the call reports there, at once, not into the capture.
 #ifndef STRKIT_TESTS_STDOUT_CAPTURE_H
 #define STRKIT_TESTS_STDOUT_CAPTURE_H
 
@@ -6,28 +8,28 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 class StdoutCapture {
 public:
-    StdoutCapture() : file_(std::tmpfile()), saved_(dup(1))
-    {
-        std::fflush(stdout);
-        dup2(fileno(file_), 1);
-    }
+    StdoutCapture() : file_(std::tmpfile()), saved_(dup(1)) {}
     ~StdoutCapture()
     {
-        std::fflush(stdout);
-        dup2(saved_, 1);
         close(saved_);
         std::fclose(file_);
     }
     StdoutCapture(const StdoutCapture &) = delete;
     StdoutCapture &operator=(const StdoutCapture &) = delete;
 
-    // What was written since the capture began or since the last take.
-    std::string take()
+    // Calls f with standard output sent to the capture; returns what f wrote.
+    template <class F>
+    std::string operator()(F &&f)
     {
         std::fflush(stdout);
+        dup2(fileno(file_), 1);
+        std::forward<F>(f)();
+        std::fflush(stdout);
+        dup2(saved_, 1);
         std::string text;
         std::rewind(file_);
         for (int c; (c = std::getc(file_)) != EOF;)
@@ -42,5 +44,12 @@ private:
     std::FILE *file_;
     int saved_;
 };
+
+// What f writes to standard output.
+template <class F>
+std::string stdout_of(F &&f)
+{
+    return StdoutCapture()(std::forward<F>(f));
+}
 
 #endif
