@@ -37,10 +37,11 @@ TEST(Copy, EveryLengthWithinTheBufferAndTheDestination)
                             std::memset(destination.begin(), '*', destination.size());
                             copy_buffer<Level>(dest, buffer, plainly);
                             ASSERT_STREQ(dest, letters.substr(0, len).c_str())
-                                << level << (plainly ? ", plainly" : "") << ", tail " << static_cast<int>(tail);
+                                << level << (plainly ? ", plainly" : "") << ", tail "
+                                << static_cast<int>(tail);
                             ASSERT_EQ(std::string(dest + len + 1, room), std::string(room, '*'))
-                                << level << (plainly ? ", plainly" : "") << ": written past the copy of " << len
-                                << " bytes, tail " << static_cast<int>(tail);
+                                << level << (plainly ? ", plainly" : "") << ": written past the copy of "
+                                << len << " bytes, tail " << static_cast<int>(tail);
                         }
     });
 }

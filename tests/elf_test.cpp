@@ -124,7 +124,8 @@ protected:
     void SetUp() override
     {
 #ifdef STRKIT_INSTRUMENTED
-        GTEST_SKIP() << "an instrumented build (" STRKIT_INSTRUMENTED "): its code refers to the runtime of that too";
+        GTEST_SKIP() << "an instrumented build (" STRKIT_INSTRUMENTED
+                        "): its code refers to the runtime of that too";
 #endif
     }
 };
@@ -231,7 +232,8 @@ TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
         std::string code = tool({OBJDUMP, "-d", "--no-show-raw-insn", library});
         for (const auto &[name, instruction] : level_instructions)
             if (name == level) {
-                EXPECT_TRUE(std::regex_search(code, std::regex(instruction))) << library << ": no code of " << name;
+                EXPECT_TRUE(std::regex_search(code, std::regex(instruction)))
+                    << library << ": no code of " << name;
             }
     }
 }
@@ -246,7 +248,8 @@ struct Extension {
     std::regex instructions;
 };
 const Extension extensions[] = {
-    {"x86-64-v2", "SSE3", std::regex(R"(\| (addsubp[sd]|h(add|sub)p[sd]|lddqu|movddup|movs[hl]dup|fisttp\w*|monitor|mwait)\b)")},
+    {"x86-64-v2", "SSE3",
+     std::regex(R"(\| (addsubp[sd]|h(add|sub)p[sd]|lddqu|movddup|movs[hl]dup|fisttp\w*|monitor|mwait)\b)")},
     {"x86-64-v2", "SSSE3",
      std::regex(R"(\| (pabs[bwd]|palignr|ph(add|sub)(w|d|sw)|pmaddubsw|pmulhrsw|pshufb|psign[bwd])\b)")},
     {"x86-64-v2", "SSE4.1",
@@ -291,7 +294,8 @@ std::map<std::string, std::pair<int, std::string>> instructions_above(const std:
                                                                       const std::string &level)
 {
     static const std::regex line(R"(^\s*[0-9a-f]+:\t([0-9a-f ]+?)\s*\t(.*)$)");
-    static const std::regex prefixes(R"(^((lock|rep|repz|repnz|repe|repne|notrack|bnd|data16|addr32|[c-gs]s) )+)");
+    static const std::regex prefixes(
+        R"(^((lock|rep|repz|repnz|repe|repne|notrack|bnd|data16|addr32|[c-gs]s) )+)");
     std::map<std::string, std::pair<int, std::string>> found;
     std::istringstream code(tool({OBJDUMP, "-d", "--insn-width=16", file}));
     for (std::string text; std::getline(code, text);) {

@@ -167,7 +167,8 @@ TEST(Mystrcpy, CopiesStr1LikeStrcpyAndWritesNothingOutsideTheCopy)
             }
             char *dest = page.end() - (s.size() + 1);
             mystrcpy(dest);
-            EXPECT_EQ(std::memcmp(dest, s.c_str(), s.size() + 1), 0) << s << ", tail " << static_cast<int>(tail);
+            EXPECT_EQ(std::memcmp(dest, s.c_str(), s.size() + 1), 0)
+                << s << ", tail " << static_cast<int>(tail);
         }
 }
 
