@@ -24,9 +24,12 @@
 // the calling convention that clang warns they change is nobody's: for the rest of the unit.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Defined after SIMDe, which would otherwise take the CPU for one with AVX-512.
+// Defined after SIMDe, which would otherwise take the CPU for one with AVX-512. (The compiler's own
+// names, reserved, are the point here and below.)
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 #define __AVX512F__ 1
 #define __AVX512BW__ 1
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace { // NOLINT(cert-dcl59-cpp): internal linkage, as blocks.h's types
 #if defined(__clang__)
@@ -47,8 +50,11 @@ inline std::uint32_t portable_mm256_mask_testn_epi8_mask(std::uint32_t m, __m256
 {
     return m & portable_mm256_testn_epi8_mask(a, b);
 }
-// The bytes of m from p, zero elsewhere; no other byte at p is read.
-inline __m256i portable_mm256_maskz_loadu_epi8(std::uint32_t m, const void *p)
+// The bytes of m from p, zero elsewhere; no other byte at p is read. As the instruction it stands in
+// for, it reads the whole of the copy's buffer, past the terminator too, which the sanitizers do not
+// check (blocks.h's READS_WHOLE_BLOCK).
+__attribute__((no_sanitize("address", "thread"))) inline __m256i
+portable_mm256_maskz_loadu_epi8(std::uint32_t m, const void *p)
 {
     alignas(32) unsigned char bytes[32] = {};
     for (int i = 0; i < 32; i++)
@@ -77,11 +83,13 @@ inline void portable_mm256_mask_storeu_epi8(void *p, std::uint32_t m, __m256i v)
 #undef _mm256_maskz_loadu_epi8
 #undef _mm256_mask_storeu_epi8
 #undef _mm512_shuffle_i64x2
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 #define _mm512_testn_epi8_mask(a, b) portable_mm512_testn_epi8_mask(a, b)
 #define _mm256_testn_epi8_mask(a, b) portable_mm256_testn_epi8_mask(a, b)
 #define _mm256_mask_testn_epi8_mask(m, a, b) portable_mm256_mask_testn_epi8_mask(m, a, b)
 #define _mm256_maskz_loadu_epi8(m, p) portable_mm256_maskz_loadu_epi8(m, p)
 #define _mm256_mask_storeu_epi8(p, m, v) portable_mm256_mask_storeu_epi8(p, m, v)
 #define _mm512_shuffle_i64x2(a, b, imm) simde_mm512_shuffle_i64x2(a, b, imm)
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 #endif
