@@ -26,25 +26,29 @@ bool is_white_space(std::uint8_t c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-struct Model {
-    const std::uint8_t *data;
-    std::size_t size;
-    std::size_t at = 0;
+class Model {
+public:
+    Model(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
 
     // The next word, or false at the end of the input.
     bool next(std::string &word)
     {
-        while (at < size && is_white_space(data[at]))
-            at++;
-        if (at == size)
+        while (at_ < size_ && is_white_space(data_[at_]))
+            at_++;
+        if (at_ == size_)
             return false;
-        std::size_t start = at;
-        while (at < size && !is_white_space(data[at]))
-            at++;
-        word.assign(reinterpret_cast<const char *>(data + start),
-                    std::min<std::size_t>(at - start, buffer_size - 1));
+        std::size_t start = at_;
+        while (at_ < size_ && !is_white_space(data_[at_]))
+            at_++;
+        word.assign(reinterpret_cast<const char *>(data_ + start),
+                    std::min<std::size_t>(at_ - start, buffer_size - 1));
         return true;
     }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
 };
 
 } // namespace

@@ -16,26 +16,21 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***arg
 
 namespace {
 
-// The files at path, a file or a folder of them, in the order the folder lists them.
+// The files at path, a file or a folder of them (a corpus, as libFuzzer takes one), in the order
+// the folder lists them.
 void inputs(const std::string &path, std::vector<std::string> &found)
 {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        std::perror(path.c_str());
-        return;
-    }
-    if (!S_ISDIR(status.st_mode)) {
+    DIR *folder = opendir(path.c_str());
+    if (folder == nullptr) {
         found.push_back(path);
         return;
     }
-    DIR *folder = opendir(path.c_str());
-    if (folder == nullptr) {
-        std::perror(path.c_str());
-        return;
+    while (const dirent *entry = readdir(folder)) {
+        const std::string file = path + "/" + entry->d_name;
+        struct stat status {};
+        if (stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            found.push_back(file);
     }
-    while (const dirent *entry = readdir(folder))
-        if (entry->d_name[0] != '.')
-            inputs(path + "/" + entry->d_name, found);
     closedir(folder);
 }
 
