@@ -94,11 +94,10 @@ if(STRKIT_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(strkit_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
 endif()
 
-# The same sources give the same files wherever they and the build lie: the debug information
-# names paths relative to the source and build directories.
-add_library(strkit_reproducible INTERFACE)
-target_compile_options(strkit_reproducible INTERFACE
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+# Where the debug information says the sources are is the builder's to map: absolute paths by
+# default, which a debugger follows from anywhere; a distribution's flags map them to where its
+# debug source package puts them (dpkg-buildflags' -ffile-prefix-map, rpm's debugedit), and
+# tests/reproducible.sh maps them as a builder who wants the same bytes from any folder would.
 
 # Hardening for the library, its modules and the programs: stack protection, full RELRO, BIND_NOW and
 # a non-executable stack. The build's flags are recorded in the debug information, where a test
@@ -117,7 +116,7 @@ target_compile_options(strkit_product INTERFACE
     -Wconversion -Wcast-qual ${no_function_check}
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 target_link_options(strkit_product INTERFACE LINKER:--as-needed)
-target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening strkit_reproducible)
+target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening)
 
 # The programs' own code also gets the C library's checked functions, at the level the build's
 # flags name or else at 3. Not the library's: its printf must stay printf. They need optimisation,

@@ -3,7 +3,8 @@
 # two umasks (022, 077), with the default build type (debug information included), and compares
 # byte for byte every build of libstrkit.so, libstrkit.a and the object modules in the build trees,
 # everything the two installs hold, and the install's tarball. SOURCE_DATE_EPOCH is the last
-# commit's time, as a distribution's build sets it. (Package.debian checks the Debian packages.)
+# commit's time, as a distribution's build sets it, and the debug information's paths are mapped
+# as a distribution's flags map them. (Package.debian checks the Debian packages.)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -21,7 +22,10 @@ for i in 0 1; do
     ((i == 0)) || find "$tree" -exec touch {} +
     (
         umask "${umasks[i]}"
-        cmake -S "$tree" -B "$tree/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+        # The debug information names the sources relative to the tree, as a builder maps them
+        # (Debian's dpkg-buildflags so: -ffile-prefix-map=<tree>=.); the build maps nothing itself.
+        map="-ffile-prefix-map=$tree=."
+        CFLAGS=$map CXXFLAGS=$map cmake -S "$tree" -B "$tree/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
         cmake --build "$tree/build" >/dev/null
         DESTDIR="$tree/installed" cmake --install "$tree/build" >/dev/null
         cpack --config "$tree/build/CPackConfig.cmake" -B "$tree/packages" >/dev/null

@@ -2,7 +2,8 @@
 # source.sh SOURCE_DIR WORK: the source release (packaging/source-tarball.sh) of the last commit,
 # made in two clones of it at other paths, with other file times and with a build folder, an
 # editor's folder and notes of their own beside the sources, is the same byte for byte, holds the
-# committed files alone, and every one of them with the commit's time.
+# committed files alone, and every one of them with the commit's time; and Lint.shellcheck passes
+# in its sources, which hold no repository.
 set -euo pipefail
 export TZ=UTC # tar lists the times in it
 source=$1 work=$2
@@ -32,4 +33,11 @@ in_commit=$(git -C "$source" ls-tree -r --name-only "$commit" | sort)
 time=$(git -C "$source" log -1 --format=%ct "$commit")
 others=$(tar --full-time -tvzf "$one" | awk '{ print $4 " " $5 }' | sort -u | grep -vx "$(date -u -d "@$time" '+%Y-%m-%d %H:%M:%S')" || true)
 [[ -z $others ]] || fail "files with other times than the commit's: $others"
-echo "source.sh: $(basename "$one"), the same from two clones"
+# The release's sources, without a repository, lint their own scripts.
+tar -xzf "$one" -C "$work"
+unpacked=$(echo "$work"/strkit-*/)
+cmake -S "$unpacked" -B "$work/lint" -DSTRKIT_LINT=ON -DBUILD_TESTING=OFF >"$work/lint.log" 2>&1 ||
+    fail "the release's sources do not configure for lint:"$'\n'"$(tail -20 "$work/lint.log")"
+(cd "$work/lint" && ctest -R '^Lint[.]shellcheck$' --no-tests=error --output-on-failure >>"$work/lint.log" 2>&1) ||
+    fail "Lint.shellcheck fails in the release's sources:"$'\n'"$(tail -20 "$work/lint.log")"
+echo "source.sh: $(basename "$one"), the same from two clones, its scripts linted without a repository"
