@@ -36,7 +36,7 @@ others=$(tar --full-time -tvzf "$one" | awk '{ print $4 " " $5 }' | sort -u | gr
 # The release's sources, without a repository, lint their own scripts.
 tar -xzf "$one" -C "$work"
 unpacked=$(echo "$work"/strkit-*/)
-cmake -S "$unpacked" -B "$work/lint" -DSTRKIT_LINT=ON -DBUILD_TESTING=OFF >"$work/lint.log" 2>&1 ||
+cmake -S "$unpacked" -B "$work/lint" -DSTRKIT_LINT=ON >"$work/lint.log" 2>&1 ||
     fail "the release's sources do not configure for lint:"$'\n'"$(tail -20 "$work/lint.log")"
 (cd "$work/lint" && ctest -R '^Lint[.]shellcheck$' --no-tests=error --output-on-failure >>"$work/lint.log" 2>&1) ||
     fail "Lint.shellcheck fails in the release's sources:"$'\n'"$(tail -20 "$work/lint.log")"
