@@ -26,12 +26,12 @@ differs("packaging/debian/changelog's latest version" "${VERSION}" "${CMAKE_MATC
 string(REGEX MATCH "\n -- [^\n]*  [A-Z][a-z][a-z], ([0-9]+ [A-Z][a-z][a-z] [0-9]+) " _ "${debian}")
 differs("packaging/debian/changelog's latest date" "${day} ${month_name} ${year}" "${CMAKE_MATCH_1}")
 
-read(packaging/rpm/strkit.rpmbuild rpm)
+read(packaging/rpm/strkit.spec rpm)
 string(REGEX MATCH "\nVersion: +([^\n]+)" _ "${rpm}")
-differs("packaging/rpm/strkit.rpmbuild's Version" "${VERSION}" "${CMAKE_MATCH_1}")
+differs("packaging/rpm/strkit.spec's Version" "${VERSION}" "${CMAKE_MATCH_1}")
 string(REGEX MATCH "\n%changelog\n\\* [A-Z][a-z][a-z] ([A-Z][a-z][a-z] [0-9]+ [0-9]+) [^\n]* - ([^-\n]+)-" _ "${rpm}")
-differs("packaging/rpm/strkit.rpmbuild's latest changelog date" "${month_name} ${day} ${year}" "${CMAKE_MATCH_1}")
-differs("packaging/rpm/strkit.rpmbuild's latest changelog version" "${VERSION}" "${CMAKE_MATCH_2}")
+differs("packaging/rpm/strkit.spec's latest changelog date" "${month_name} ${day} ${year}" "${CMAKE_MATCH_1}")
+differs("packaging/rpm/strkit.spec's latest changelog version" "${VERSION}" "${CMAKE_MATCH_2}")
 
 foreach(file README.md packaging/README.md)
     read(${file} text)
