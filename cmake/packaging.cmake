@@ -2,8 +2,9 @@
 # and the CMake package are relative to where they lie):
 #   cpack --config build/<preset>/CPackConfig.cmake
 # The source release is packaging/source-tarball.sh's, from a commit alone: CPack would pack the
-# working tree as it is, whatever lies in it, with its files' own times. So CPack has no source
-# generator here.
+# working tree as it is, untracked files included, with its files' own times. So there is no
+# package_source: the build tool makes that target where CPackSourceConfig.cmake lies at the top
+# of the build tree, and CPack's source configuration is written under another name.
 # The Debian packages are built by debhelper from packaging/debian (packaging/README.md).
 set(CPACK_PACKAGE_NAME strkit)
 set(CPACK_PACKAGE_VENDOR "The strkit authors")
@@ -15,5 +16,5 @@ set(CPACK_GENERATOR TGZ)
 # install makes its own.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${STRKIT_PUBLIC_PERMISSIONS})
 
-set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackSourceConfig-not-a-release.cmake")
 include(CPack)

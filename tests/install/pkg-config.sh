@@ -27,14 +27,14 @@ fi
 "${cc[@]}" "${flags[@]}" -Wall -Wextra -Werror "$consumer/consumer.c" "${cflags[@]}" "${libs[@]}" \
     -Wl,-rpath,"$library_dir" -o shared
 same "shared library" "$(expect)" "$(./shared)"
-# mystr.h brings the version, which is the package's, as pkg-config reads it, and comparable as
-# one number: MAJOR * 10000 + MINOR * 100 + PATCH.
+# mystr.h brings the version, which is the package's, as pkg-config reads it, comparable as one
+# number (MAJOR * 10000 + MINOR * 100 + PATCH) and as text.
 printf '%s\n' '#include <stdio.h>' '#include <mystr.h>' \
-    'int main(void) { printf("%d.%d.%d %d\n", STRKIT_VERSION_MAJOR, STRKIT_VERSION_MINOR,' \
-    '    STRKIT_VERSION_PATCH, STRKIT_VERSION); return 0; }' >version.c
+    'int main(void) { printf("%d.%d.%d %d %s\n", STRKIT_VERSION_MAJOR, STRKIT_VERSION_MINOR,' \
+    '    STRKIT_VERSION_PATCH, STRKIT_VERSION, STRKIT_VERSION_STRING); return 0; }' >version.c
 "${cc[@]}" "${flags[@]}" -Wall -Wextra -Werror version.c "${cflags[@]}" -o version
 IFS=. read -r major minor patch <<<"$(pkg-config --modversion strkit)"
-same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch))" "$(./version)"
+same "the version header" "$major.$minor.$patch $((major * 10000 + minor * 100 + patch)) $major.$minor.$patch" "$(./version)"
 words modules pkg-config --variable=moduledir strkit
 same "moduledir" "$dest$full_libdir/strkit" "$(realpath -m -s "${modules[0]}")"
 buffer_form_modules=() traced_modules=()

@@ -49,8 +49,9 @@ build() {
     local mask=$2 folder=$root/build/$1 tree=/build/$1/strkit-$version out=$work/$1
     shift 2
     rm -rf "$folder" "$out" && mkdir -p "$folder" "$out"
+    # (A snapshot's release, strkit-<version>+git..., is the changelog's version's all the same.)
     mv "$(bash "$source/packaging/source-tarball.sh" HEAD "$folder")" "$folder/strkit_$version.orig.tar.gz"
-    tar -xzf "$folder/strkit_$version.orig.tar.gz" -C "$folder"
+    mkdir "$root$tree" && tar -xzf "$folder/strkit_$version.orig.tar.gz" -C "$root$tree" --strip-components=1
     cp -r "$root$tree/packaging/debian" "$root$tree/debian"
     chown -R --reference="$root/home/builder" "$folder"
     if ! in_root builder env DEB_BUILD_OPTIONS="$*" sh -c "umask $mask && cd $tree && dpkg-buildpackage -us -uc -b" \
@@ -147,7 +148,7 @@ done < <(find "$unpacked" -name libstrkit.so -print0)
 tester=$work/autopkgtest-root
 bash "$roots/unpack-root.sh" "$tarball" "$tester" tester
 bash "$roots/in-root.sh" "$tester" root apt-get update -qq >"$work/autopkgtest.log" 2>&1
-tar -xzf "$one/strkit_$version.orig.tar.gz" -C "$work"
+mkdir "$work/strkit-$version" && tar -xzf "$one/strkit_$version.orig.tar.gz" -C "$work/strkit-$version" --strip-components=1
 cp -r "$work/strkit-$version/packaging/debian" "$work/strkit-$version/debian"
 if ! bash "$roots/mounted.sh" "$tester" autopkgtest "$(deb libstrkit)" "$(deb libstrkit-dev)" "$(deb strkit-demo)" \
         "$work/strkit-$version/" -- chroot "$tester" >>"$work/autopkgtest.log" 2>&1; then

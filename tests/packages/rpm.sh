@@ -25,7 +25,12 @@ project_version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.tx
 rm -rf "$work" && mkdir -p "$work/sources"
 # rpmbuild sets the flags and the generator; none come from the environment of the tests.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_GENERATOR
-bash "$source/packaging/source-tarball.sh" HEAD "$work/sources" >/dev/null
+# Source0 as the recipe names it, from the commit's release (a snapshot's, strkit-<version>+git...,
+# under the recipe's version).
+release_tarball=$(bash "$source/packaging/source-tarball.sh" HEAD "$work")
+mkdir -p "$work/release/strkit-$version"
+tar -xzf "$release_tarball" -C "$work/release/strkit-$version" --strip-components=1
+tar -C "$work/release" -czf "$work/sources/strkit-$version.tar.gz" "strkit-$version"
 if ! rpmbuild --define "_topdir $work/top" --define "_sourcedir $work/sources" \
         --load "$source/packaging/rpm/fedora-macros" --nodeps --without check -ba "$recipe" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log" >&2

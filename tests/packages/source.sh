@@ -33,6 +33,22 @@ in_commit=$(git -C "$source" ls-tree -r --name-only "$commit" | sort)
 time=$(git -C "$source" log -1 --format=%ct "$commit")
 others=$(tar --full-time -tvzf "$one" | awk '{ print $4 " " $5 }' | sort -u | grep -vx "$(date -u -d "@$time" '+%Y-%m-%d %H:%M:%S')" || true)
 [[ -z $others ]] || fail "files with other times than the commit's: $others"
+# Its files 0644 or 0755 and its folders 0755, whatever git's umask.
+modes=$(tar -tvzf "$one" | awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/ { print $1, $6 }')
+[[ -z $modes ]] || fail "entries at other modes:"$'\n'"$modes"
+# Named for the tree it holds: the version for the commit that set it, a snapshot after it
+# (<version>+git<date>.<hash>) for any other, so that the commit before, whose tree differs, gives
+# another name.
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt" | head -1)
+name=$(basename "$one" .tar.gz)
+[[ $name =~ ^strkit-${version//./\\.}(\+git[0-9]{8}\.[0-9a-f]{12})?$ ]] || fail "the tarball is named $name"
+if git -C "$source" rev-parse -q --verify "$commit~1" >/dev/null &&
+        [[ $(git -C "$source" rev-parse "$commit^{tree}") != $(git -C "$source" rev-parse "$commit~1^{tree}") ]]; then
+    mkdir -p "$work/before"
+    before=$(cd "$source" && bash packaging/source-tarball.sh "$commit~1" "$work/before")
+    [[ $(basename "$before" .tar.gz) != "$name" ]] || fail "the commit before, another tree, gives the same name, $name"
+fi
+
 # The release's sources, without a repository, lint their own scripts.
 tar -xzf "$one" -C "$work"
 unpacked=$(echo "$work"/strkit-*/)
