@@ -54,12 +54,13 @@ build() {
     mkdir "$root$tree" && tar -xzf "$folder/strkit_$version.orig.tar.gz" -C "$root$tree" --strip-components=1
     cp -r "$root$tree/packaging/debian" "$root$tree/debian"
     chown -R --reference="$root/home/builder" "$folder"
-    if ! in_root builder env DEB_BUILD_OPTIONS="$*" sh -c "umask $mask && cd $tree && dpkg-buildpackage -us -uc -b" \
+    if ! in_root builder env DEB_BUILD_OPTIONS="$*" sh -c "umask $mask && cd $tree && dpkg-buildpackage -us -uc" \
             >"$out/build.log" 2>&1; then
         tail -40 "$out/build.log" >&2
         fail "dpkg-buildpackage failed in $folder ($out/build.log)"
     fi
-    find "$folder" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.changes' -o -name '*.buildinfo' -o -name '*.tar.gz' \) \
+    find "$folder" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.changes' -o -name '*.buildinfo' -o -name '*.dsc' \
+        -o -name '*.tar.*' \) \
         -exec cp -t "$out" {} +
 }
 build one 077 "${DEB_BUILD_OPTIONS:-}"
