@@ -11,6 +11,10 @@ if [[ ${STRKIT_BUILD_FLAGS:-} =~ -f(file|debug)-prefix-map= ]]; then
     echo "skipped: the build's flags map the sources' paths in the debug information, for a debug source package"
     exit 77
 fi
+if ! readelf -S -W "$built" | grep -q ' \.debug_info '; then
+    echo "skipped: built without debug information (the build type's flags, or the builder's, ask for none)"
+    exit 77
+fi
 installed=$dest$(full "$bindir")/strdemo
 words=$(mktemp)
 trap 'rm -f "$words"' EXIT
@@ -18,18 +22,23 @@ echo hello world >"$words"
 if loader_searches "$full_libdir" || [[ ${STRKIT_SKIP_INSTALL_RPATH:-} =~ ^(ON|TRUE|YES|1)$ ]]; then
     export LD_LIBRARY_PATH=$dest$full_libdir # as it is below DEST, with no RUNPATH to find it
 fi
-# shows FOLDER PROGRAM FUNCTION LINE: gdb, run in FOLDER, stops PROGRAM in FUNCTION and lists its
-# source, which holds LINE.
+# shows FOLDER PROGRAM FUNCTION FILE: gdb, run in FOLDER, stops PROGRAM in FUNCTION, in FILE, and
+# lists lines of its source.
 shows() {
     local listed
-    listed=$(cd "$1" && gdb -batch -nx -ex 'set debuginfod enabled off' -ex 'set breakpoint pending on' \
-        -ex "break $3" -ex "run <$words" -ex 'list' "$2" 2>&1)
-    grep -qF -- "$4" <<<"$listed" ||
-        { printf 'gdb in %s shows no source of %s in %s:\n%s\n' "$1" "$3" "$2" "$listed" >&2; exit 1; }
+    # Started without a shell, which would take a ' or a $ in the program's path as its own; the
+    # program reads gdb's standard input.
+    listed=$(cd "$1" && gdb -batch -nx -ex 'set debuginfod enabled off' -ex 'set startup-with-shell off' \
+        -ex 'set breakpoint pending on' -ex "break $3" -ex run -ex list "$2" <"$words" 2>&1)
+    if ! grep -q -- "^Breakpoint 1, $3 (.* at .*/$4:[0-9]*$" <<<"$listed" || ! grep -qE '^[0-9]+'$'\t' <<<"$listed" ||
+            grep -q 'No such file or directory' <<<"$listed"; then
+        printf 'gdb in %s shows no source of %s in %s:\n%s\n' "$1" "$3" "$2" "$listed" >&2
+        exit 1
+    fi
 }
 for program_folder in "$built:$build_dir" "$built:$source_dir" "$installed:/"; do
     program=${program_folder%%:*} folder=${program_folder#*:}
-    shows "$folder" "$program" mystrlen "int mystrlen(char *s)"
-    shows "$folder" "$program" main "int main("
+    shows "$folder" "$program" mystrlen string/mystrlen.cpp
+    shows "$folder" "$program" main string/main.cpp
 done
 echo "debugger.sh: gdb shows the sources of the library and strdemo, built and installed"
