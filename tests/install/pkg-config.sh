@@ -48,3 +48,10 @@ done
 same "object modules" "$(expect)" "$(./modules)"
 "${cc[@]}" "${flags[@]}" "$consumer/consumer.c" "${cflags[@]}" "${traced_modules[@]}" -o traced
 same "traced module" "$(expect mystringrev)" "$(./traced)"
+# Linked with the archive, as the README shows: libstrkit.a in the libdir that pkg-config names
+# (--static --libs names -lstrkit all the same, which the linker takes as the shared library).
+libdir_words=() # set by words
+words libdir_words pkg-config --variable=libdir strkit
+"${cc[@]}" "${flags[@]}" "$consumer/consumer.c" "${cflags[@]}" "${libdir_words[0]}/libstrkit.a" -o static
+same "archive" "$(expect)" "$(./static)"
+! readelf -d static | grep -q 'libstrkit' || { echo "the program linked with the archive needs libstrkit.so" >&2; exit 1; }
