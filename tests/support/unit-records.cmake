@@ -1,6 +1,7 @@
-# cmake -DSOURCE=DIR -DUNITS=LIST -DSINCE=LIST -P unit-records.cmake: the files that name the
-# library's units say what their records (cmake/units.cmake) do. UNITS: the library's units in
-# order; SINCE: UNIT=VERSION for each. Each file that disagrees is named, with what it should hold.
+# cmake -DSOURCE=DIR -DUNITS=LIST -DSINCE=LIST -DVERSION=X.Y.Z -P unit-records.cmake: the files
+# that name the library's units say what their records (cmake/units.cmake) do. UNITS: the
+# library's units in order; SINCE: UNIT=VERSION for each; VERSION: project()'s, the last release's.
+# Each file that disagrees is named, with what it should hold.
 cmake_policy(VERSION 3.25)
 function(differs what expected actual)
     if(NOT "${expected}" STREQUAL "${actual}")
@@ -26,6 +27,25 @@ endfunction()
 read(string/mystr.h header)
 matches("STRKIT_API [a-z]+ ([a-z0-9_]+)\\(" "${header}" declared)
 differs("string/mystr.h declares" "${UNITS}" "${declared}")
+
+# A unit's SINCE is a release, at most project()'s; or, between releases (CHANGELOG.md's top heading
+# "## Unreleased"), the next one, which its release then sets in project(VERSION). Naming the
+# last release would promise programs a function that release does not have.
+read(CHANGELOG.md changelog)
+string(REGEX MATCH "\n## ([^\n]*)" heading "${changelog}")
+foreach(entry IN LISTS SINCE)
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 unit)
+    list(GET entry 1 since)
+    if(since VERSION_GREATER VERSION)
+        if(CMAKE_MATCH_1 STREQUAL "Unreleased")
+            message("${unit} is new since ${VERSION}: the release that ships it sets project(VERSION) to ${since}")
+        else()
+            message(SEND_ERROR "${unit} is SINCE ${since}, after this release, ${VERSION} (CHANGELOG.md's "
+                "\"## ${CMAKE_MATCH_1}\"): its release sets project(VERSION) to ${since}")
+        endif()
+    endif()
+endforeach()
 
 # The symbols file: each function at the version that first shipped it, and no other.
 read(packaging/debian/libstrkit.symbols symbols)
