@@ -63,9 +63,11 @@ endif()
 # What instruments the code, from STRKIT_SANITIZE or from the build's own flags (a parent project's or
 # a user's -fsanitize=, gcc's --coverage): STRKIT_SANITIZERS names the sanitizers in effect, and
 # STRKIT_INSTRUMENTED every instrumentation, for the checks and tests that judge plain code alone.
+# STRKIT_BUILDER_CXX_FLAGS: the C++ flags the build's type and the builder give every compile.
 string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
-separate_arguments(flags UNIX_COMMAND "${CMAKE_C_FLAGS} ${CMAKE_C_FLAGS_${type}} ${CMAKE_CXX_FLAGS} \
-${CMAKE_CXX_FLAGS_${type}} ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
+set(STRKIT_BUILDER_CXX_FLAGS "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}}")
+separate_arguments(flags UNIX_COMMAND "${CMAKE_C_FLAGS} ${CMAKE_C_FLAGS_${type}} ${STRKIT_BUILDER_CXX_FLAGS} \
+${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
 set(instrumentation ${flags})
 list(FILTER instrumentation INCLUDE REGEX
     "^(-fsanitize=.*|--coverage|-fprofile-arcs|-fprofile-(instr-)?generate.*|-finstrument-functions|-pg)$")

@@ -152,8 +152,7 @@ list(TRANSFORM on REPLACE " .*" "" OUTPUT_VARIABLE isa_macros)
 
 # Each level's options, checked: with the build's flags before them, the compiler defines the same of
 # those macros as with the options alone. A flag that changes them anyway is refused, by name.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
-separate_arguments(builder_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}}")
+separate_arguments(builder_flags UNIX_COMMAND "${STRKIT_BUILDER_CXX_FLAGS}")
 function(strkit_isa_macros out)
     strkit_compiler_macros(macros ${ARGN})
     list(FILTER macros INCLUDE REGEX "^[^ ]+ ")

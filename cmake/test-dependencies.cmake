@@ -49,6 +49,7 @@ if(STRKIT_TEST)
         strkit_need(STRKIT_HAVE_SIMDE "SIMDe (libsimde-dev)"
             "the x86-64-v4 code's tests through portable intrinsics (Library.Levels.x86-64-v4.portable.*)")
         set(STRKIT_PORTABLE_V4 ${STRKIT_HAVE_SIMDE})
+        set(STRKIT_PORTABLE_V4_HEADER "${PROJECT_SOURCE_DIR}/tests/support/portable_avx512.h")
     endif()
 endif()
 set(STRKIT_HAVE_BENCHMARK_DEPENDENCIES OFF)

@@ -81,7 +81,7 @@ refused=(
     'STRKIT_SANITIZE=bogus|STRKIT_SANITIZE is "bogus", which .* cannot compile and link a program with'
     'STRKIT_INSTALL_CMAKEDIR=|STRKIT_INSTALL_CMAKEDIR is "", which is not a folder below the prefix'
     'STRKIT_INSTALL_CMAKEDIR=../../../etc|STRKIT_INSTALL_CMAKEDIR is "../../../etc", which is not a folder below the prefix'
-    'CMAKE_INSTALL_LIBDIR=lib/../..|CMAKE_INSTALL_LIBDIR is "..*" below the prefix, which is not a folder below it'
+    'CMAKE_INSTALL_LIBDIR=lib/../..|CMAKE_INSTALL_LIBDIR is "lib/../..", which is not a folder below the prefix'
 )
 for case in "${refused[@]}"; do
     setting=${case%%|*} message=${case#*|}
