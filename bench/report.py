@@ -4,16 +4,21 @@ from such a file alone. Never fails on a time: a goal that is not met is shown a
 
   report.py measure --bench ... --output measurements.json.xz   (minutes)
   report.py write --measurements measurements.json.xz --output README.md --plot ratios.svg   (seconds)
+  report.py verdicts A.json.xz B.json.xz ...   (each goal's verdict in each file, side by side)
 
 Every process runs pinned to one CPU. Each comparison (an operation and one peer at one input) runs
-in a process of its own, its repetitions interleaved at random, so that a repetition of ours and the
-same repetition of the peer are adjacent in time; a figure is the median of those adjacent ratios,
-its spread their middle half. Each build of libstrkit.so is measured with the C library held to the
-same level (GLIBC_TUNABLES, which also makes the loader take that build), and the report says which
-of glibc's variants each peer ran. Two builds are compared with each other in one process too,
-both files opened side by side, their repetitions interleaved. The whole run of strdemo is timed as
-processes, rounds interleaved, against bench/floor.c, beside callgrind's count. All of it runs twice.
-The measurements keep Google Benchmark's own output of every process, and the whole runs' times."""
+in several processes, one in each round of the whole measurement, its repetitions interleaved at
+random, so that a repetition of ours and the same repetition of the peer are adjacent in time. A
+process lands in a state of its own (where the loader and the kernel put its code, stack and
+buffers), which at a few nanoseconds a call can move a ratio by a third, so a figure is the median
+of all the processes' adjacent ratios, and its tolerance how far the processes' own medians lie
+from it. Each build of libstrkit.so is measured with the C library held to the same level
+(GLIBC_TUNABLES, which also makes the loader take that build), and the report says which of glibc's
+variants each peer ran. Two builds are compared with each other in one process too, both files
+opened side by side, their repetitions interleaved, the one opened first alternating from round to
+round. The whole run of strdemo is timed as processes, rounds interleaved, against bench/floor.c,
+beside callgrind's count. The measurements keep Google Benchmark's own output of every process, and
+the whole runs' times."""
 import argparse
 import json
 import lzma
@@ -32,8 +37,6 @@ LOADER = "/lib64/ld-linux-x86-64.so.2"
 
 # glibc's instruction sets, as variant() names them, narrowest first.
 INSTRUCTION_SETS = ["scalar", "SSE2", "SSSE3", "SSE4.2", "AVX", "AVX2", "EVEX 256-bit", "EVEX 512-bit"]
-# A verdict's margin above the goal: one step of the two places that the tables print.
-TOLERANCE = 0.01
 
 KIB, MIB = 1024, 1024 * 1024
 
@@ -67,14 +70,20 @@ PEERS = {"printf+strlen": ("mystrlen", '`printf("%dmystl", 100)` + `strlen`', ""
 LIMITS = {("strlen+memcpy", "baseline"): ("strlen+swap", "`strlen` + 8-byte word swaps")}
 
 # The goals, by peer and length, then by level: the largest median ratio allowed from that level on
-# (a level without one keeps the goal of the level below).
+# (a level without one keeps the goal of the level below). Where both sides run at one physical
+# limit (a scan of memory against strlen's), the goal is set against the limit: from 64 KiB the scan
+# against a plain read of the same bytes. From 256 bytes to 4 KiB each level's goal sits a few
+# percent above what its code does, so that a change of a scan's group size or of the width
+# threshold moves a verdict.
 FROM_64_KIB = (64 * KIB, 256 * KIB, MIB, 4 * MIB, 16 * MIB)
 GOALS = {
     ("printf+strlen", 0): {"baseline": 0.7}, ("printf+strlen", 29): {"baseline": 0.7},
     ("trace+strlen", 0): {"baseline": 1.08}, ("trace+strlen", 29): {"baseline": 1.08},
-    **{("trace+strlen", n): {"baseline": 1.0} for n in FROM_64_KIB},
-    ("trace+strlen", MIB): {"baseline": 1.0, "x86-64-v4": 0.95},
+    ("trace+strlen", 256): {"baseline": 1.0}, ("trace+strlen", KIB): {"baseline": 1.0},
+    ("trace+strlen", 4 * KIB): {"baseline": 1.0},
+    **{("trace+read", n): {"baseline": 1.1} for n in FROM_64_KIB},
     ("strlen+reverse", 14): {"baseline": 0.8}, ("strlen+reverse", 29): {"baseline": 0.8},
+    ("strlen+reverse", 256): {"baseline": 0.5}, ("strlen+reverse", KIB): {"baseline": 0.5},
     # The baseline's from its limit (HACKING.md): about 10% above the word swaps.
     ("strlen+memcpy", 4 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
     ("strlen+memcpy", 64 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
@@ -83,13 +92,13 @@ GOALS = {
     ("strcpy", 29): {"baseline": 1.0, "x86-64-v4": 0.9},
 }
 
-# The builds against each other, one pair in one process: each case, and the goal of the upper
-# build's time over the lower's, for x86-64-v4 over x86-64-v3.
-BUILD_LENGTHS = (29, 256, 4 * KIB, 64 * KIB, MIB)
-BUILD_CASES = [(f"{operation}/{n}", 0.9 if (operation, n) == ("mystrlen", 64 * KIB) else 1.01)
-               for operation in ("mystrlen", "mystrrev") for n in BUILD_LENGTHS]
-BUILD_CASES += [(f"mystrcpy/{n}", 1.0) for n in (0, 14, 29)]
-BUILD_GOAL_LEVEL = "x86-64-v4"
+# The builds against each other, one pair in one process: each case, at every level against the one
+# below it. A higher level is never slower beyond the spread (NOT_SLOWER); some are held to more.
+BUILD_LENGTHS = (29, 256, KIB, 4 * KIB, 64 * KIB, MIB)
+BUILD_CASES = [f"{operation}/{n}" for operation in ("mystrlen", "mystrrev") for n in BUILD_LENGTHS]
+BUILD_CASES += [f"mystrcpy/{n}" for n in (0, 14, 29)]
+NOT_SLOWER = 1.0
+BUILD_GOALS = {("x86-64-v4", "mystrlen/65536"): 0.9}
 # The whole run's goal is on callgrind's instruction count, which the machine's load does not move.
 WHOLE_RUN_GOAL = 1.2
 WHOLE_RUNS = (("strdemo", "`strdemo` (libstrkit.so through its RUNPATH)"),
@@ -103,21 +112,30 @@ def goal_of(goals, level, levels):
     return goal
 
 
-def quartiles(values):
-    if len(values) == 1:
-        return values[0], values[0]
-    q = statistics.quantiles(values, n=4, method="inclusive")
-    return q[0], q[2]
+def pooled(per_process):
+    return [r for ratios in per_process for r in ratios]
 
 
-def verdict(ratios, goal, tolerance=TOLERANCE):
-    """"yes" where the whole middle half of the ratios is at most the goal plus the tolerance; "no"
-    where the whole middle half is above that; else "within the spread": the machine's noise, not the
-    code, decides such a verdict from run to run."""
-    low, high = quartiles(ratios)
-    if high <= goal + tolerance:
-        return "yes"
-    return "no" if low > goal + tolerance else "within the spread"
+def spread(per_process):
+    """The median of every process's ratios, and its tolerance: how far from it the processes' own
+    medians lie, leaving out the highest and the lowest where there are four or more, so that one
+    process that a neighbour disturbed does not widen it."""
+    median = statistics.median(pooled(per_process))
+    medians = sorted(statistics.median(ratios) for ratios in per_process)
+    if len(medians) >= 4:
+        medians = medians[1:-1]
+    return median, max(abs(m - median) for m in medians)
+
+
+def verdict(per_process, goal, not_slower=False):
+    """"yes" where the median plus its tolerance is at most the goal; "no" where the median less its
+    tolerance is above it; else "within the spread": which processes the noise favours, not the
+    code, decides such a verdict from one measurement to the next. A not_slower goal has no middle:
+    it is met unless the median less its tolerance is above it."""
+    median, tolerance = spread(per_process)
+    if median - tolerance > goal:
+        return "no"
+    return "yes" if not_slower or median + tolerance <= goal else "within the spread"
 
 
 # ---- measuring
@@ -184,13 +202,15 @@ def measure_level(args, records, comparisons, level):
     return out
 
 
-def measure_builds(args, upper, lower):
-    """Both builds opened side by side in one process for each case, repetitions interleaved."""
+def measure_builds(args, upper, lower, upper_first):
+    """Both builds opened side by side in one process for each case, repetitions interleaved; the
+    one opened first (and so loaded first) as upper_first says."""
     environment = dict(os.environ)
     environment.pop("GLIBC_TUNABLES", None)
-    extra = [f"--build={level}={args.library[level]}" for level in (lower, upper)]
+    order = (upper, lower) if upper_first else (lower, upper)
+    extra = [f"--build={level}={args.library[level]}" for level in order]
     out = {}
-    for case, _goal in BUILD_CASES:
+    for case in BUILD_CASES:
         pattern = f"^({escape(lower)}:{escape(case)}|{escape(upper)}:{escape(case)})$"
         out[case] = run_bench(args.bench, environment, pattern, args.build_repetitions, args.min_time, extra=extra)
     return out
@@ -223,9 +243,13 @@ def instructions(program):
     return None, f"valgrind could not run {os.path.basename(program)}: {said[0] if said else run.returncode}"
 
 
-def measure_whole_runs(args):
+def measure_whole_runs(args, count):
+    """The whole runs' times, and where count asks, the instructions of one run (the same in every
+    round)."""
     programs = {"strdemo": args.strdemo, "strdemo-objects": args.strdemo_objects, "floor": args.floor}
     out = {"seconds": wall_times(programs, args.rounds)}
+    if not count:
+        return out
     if not shutil.which("valgrind"):
         out["instructions_not_measured"] = "no valgrind"
         return out
@@ -278,19 +302,19 @@ def measure_command(args):
     supported = supported_levels()
     measured = [level for level in records["levels"] if level in supported]
     started = time.monotonic()
-    runs = []
-    for _ in range(args.runs):
-        run = {"levels": {level: measure_level(args, records, comparisons, level) for level in measured},
-               "builds": {upper: measure_builds(args, upper, lower)
-                          for lower, upper in zip(measured, measured[1:])},
-               "whole": measure_whole_runs(args)}
-        runs.append(run)
+    rounds = []
+    for r in range(args.processes):
+        rounds.append({"levels": {level: measure_level(args, records, comparisons, level) for level in measured},
+                       "builds": {upper: measure_builds(args, upper, lower, upper_first=r % 2 == 1)
+                                  for lower, upper in zip(measured, measured[1:])},
+                       "whole": measure_whole_runs(args, count=r == 0)})
+        print(f"report.py: round {r + 1} of {args.processes} measured", file=sys.stderr)
     measurements = {
         "records": records, "measured": measured,
         "machine": {"cpu": cpu(), "cpus": os.cpu_count(), "linux": platform.release(), "pinned": pinned},
-        "settings": {"runs": args.runs, "repetitions": args.repetitions, "build_repetitions": args.build_repetitions,
-                     "min_time": args.min_time, "rounds": args.rounds},
-        "minutes": (time.monotonic() - started) / 60, "runs": runs}
+        "settings": {"processes": args.processes, "repetitions": args.repetitions,
+                     "build_repetitions": args.build_repetitions, "min_time": args.min_time, "rounds": args.rounds},
+        "minutes": (time.monotonic() - started) / 60, "rounds": rounds}
     with open_measurements(args.output, "wt") as f:
         json.dump(measurements, f, separators=(",", ":"))
         f.write("\n")
@@ -301,11 +325,12 @@ def measure_command(args):
 
 
 def repetition_times(report):
-    """{case: [real time of each repetition, by its index]} of one Google Benchmark report."""
+    """{case: [real time of each repetition in ns, by its index]} of one Google Benchmark report."""
     times = {}
     for r in report["benchmarks"]:
         if r.get("run_type") == "iteration":
-            times.setdefault(r["run_name"], {})[r.get("repetition_index", 0)] = r["real_time"]
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r.get("time_unit", "ns")]
+            times.setdefault(r["run_name"], {})[r.get("repetition_index", 0)] = r["real_time"] * scale
     return {name: [t for _, t in sorted(by_index.items())] for name, by_index in times.items()}
 
 
@@ -344,11 +369,13 @@ class Figures:
         self.records = measurements["records"]
         self.levels = self.records["levels"]
         self.measured = measurements["measured"]
-        self.runs = measurements["runs"]
-        first = self.runs[0]["levels"][self.measured[0]] if self.measured else []
+        self.rounds = measurements["rounds"]
+        first = self.rounds[0]["levels"][self.measured[0]] if self.measured else []
         self.comparisons = [(e["peer"], e["length"]) for e in first]
-        self.variants = {level: self.peer_variants(self.runs[0]["levels"][level][0]["report"]["context"])
-                         for level in self.measured}
+        self.variants = {level: self.peer_variants(entries[0]["report"]["context"])
+                         for level, entries in self.rounds[0]["levels"].items() if entries} if self.rounds else {}
+        # The levels measured against the one below them.
+        self.uppers = list(self.rounds[0]["builds"]) if self.rounds else []
 
     @staticmethod
     def peer_variants(context):
@@ -360,65 +387,123 @@ class Figures:
                 out[key[len("peer."):]] = (variant(code), f"{os.path.basename(file)}+0x{int(offset):x}")
         return out
 
-    def ratios(self, level, i, limit=False):
-        """Each run's adjacent ratios of comparison i at a level (of its limit, if asked)."""
+    def reports(self, level, i):
+        return [r["levels"][level][i]["report"] for r in self.rounds]
+
+    def names(self, level, i, limit=False):
+        """Ours (or the limit's kernel, if asked) and the peer of comparison i, as the cases' names."""
         peer, length = self.comparisons[i]
         ours = LIMITS[(peer, level)][0] if limit else PEERS[peer][0]
-        return [adjacent_ratios(run["levels"][level][i]["report"], f"{ours}/{length}", f"{peer}/{length}")
-                for run in self.runs]
+        return f"{ours}/{length}", f"{peer}/{length}"
+
+    def ratios(self, level, i, limit=False):
+        """Each process's adjacent ratios of comparison i at a level (of its limit, if asked)."""
+        return [adjacent_ratios(report, *self.names(level, i, limit)) for report in self.reports(level, i)]
+
+    def times(self, level, i):
+        """The median time of a call in ns, ours and the peer's, over every process."""
+        return tuple(statistics.median(pooled([repetition_times(report)[name] for report in self.reports(level, i)]))
+                     for name in self.names(level, i))
+
+    def below(self, upper):
+        return self.measured[self.measured.index(upper) - 1]
+
+    def build_reports(self, upper, case):
+        return [r["builds"][upper][case] for r in self.rounds]
 
     def build_ratios(self, upper, case):
-        lower = self.measured[self.measured.index(upper) - 1]
-        return [adjacent_ratios(run["builds"][upper][case], f"{upper}:{case}", f"{lower}:{case}")
-                for run in self.runs]
+        return [adjacent_ratios(report, f"{upper}:{case}", f"{self.below(upper)}:{case}")
+                for report in self.build_reports(upper, case)]
+
+    def build_times(self, upper, case):
+        return tuple(statistics.median(pooled([repetition_times(report)[f"{level}:{case}"]
+                                               for report in self.build_reports(upper, case)]))
+                     for level in (upper, self.below(upper)))
 
     def whole_ratios(self, name):
-        return [[a / b for a, b in zip(run["whole"]["seconds"][name], run["whole"]["seconds"]["floor"])]
-                for run in self.runs]
+        return [[a / b for a, b in zip(r["whole"]["seconds"][name], r["whole"]["seconds"]["floor"])]
+                for r in self.rounds]
 
     def instructions(self, name):
-        counts = self.runs[0]["whole"].get("instructions")
+        counts = self.rounds[0]["whole"].get("instructions")
         return (counts[name], counts["floor"]) if counts else None
 
     def goal(self, i, level):
         return goal_of(GOALS.get(self.comparisons[i], {}), level, self.levels)
 
 
-def pooled(per_run):
-    return [r for ratios in per_run for r in ratios]
+def build_goal(upper, case):
+    """The goal of upper's time over the build below it at case, and whether it is NOT_SLOWER's."""
+    goal = BUILD_GOALS.get((upper, case))
+    return (NOT_SLOWER, True) if goal is None else (goal, False)
+
+
+def compare_tools():
+    """Google Benchmark's comparison tools (compare.py's gbench, Debian's libbenchmark-tools), or
+    None where they, or the scipy they need, are missing."""
+    sys.path.append("/usr/share/benchmark")
+    try:
+        from gbench import report as gbench  # pylint: disable=import-outside-toplevel
+    except ImportError:
+        return None
+    finally:
+        sys.path.remove("/usr/share/benchmark")
+    return gbench
+
+
+def u_test(reports, lower, upper, case):
+    """compare.py's U test of the two builds' times at case, every process's repetitions pooled: its
+    p-value (below 0.05: the times differ), or why there is none."""
+    gbench = compare_tools()
+    if gbench is None:
+        return "no compare.py"
+    merged = {"benchmarks": [b for report in reports for b in report["benchmarks"]]}
+    sides = [gbench.filter_benchmark(merged, f"^{re.escape(level)}:", "") for level in (lower, upper)]
+    for entry in gbench.get_difference_report(*sides, utest=True):
+        if entry["name"] == case and entry["utest"]:
+            return f"{entry['utest']['time_pvalue']:.3f}"
+    return "too few repetitions"
 
 
 def row(cells):
     return "| " + " | ".join(cells) + " |"
 
 
-def figure(values):
-    low, high = quartiles(values)
-    return f"{statistics.median(values):.2f}", f"{low:.2f} to {high:.2f}"
+def figure_cells(per_process):
+    """The median ratio, its tolerance, and the range of the processes' medians."""
+    median, tolerance = spread(per_process)
+    medians = [statistics.median(ratios) for ratios in per_process]
+    return [f"{median:.2f}", f"±{tolerance:.2f}", f"{min(medians):.2f} to {max(medians):.2f}"]
 
 
-def run_cells(per_run):
-    """The median and middle half of all runs' ratios, then each run's median; and all of them."""
-    all_ratios = pooled(per_run)
-    ratio, spread = figure(all_ratios)
-    medians = [f"{statistics.median(ratios):.2f}" for ratios in per_run] + [""] * (2 - len(per_run))
-    return [ratio, spread] + medians[:2], all_ratios
+def time_text(ns, length=None):
+    """A call's time, and from 4 KiB the bytes a second it makes."""
+    if ns < 10:
+        text = f"{ns:.2f} ns"
+    elif ns < 1000:
+        text = f"{ns:.0f} ns"
+    elif ns < 1e6:
+        text = f"{ns / 1e3:.1f} µs"
+    else:
+        text = f"{ns / 1e6:.2f} ms"
+    return text + (f", {length / ns:.1f} GB/s" if length and length >= 4 * KIB else "")
 
 
-def goal_cells(ratios, goal, tolerance=TOLERANCE):
+def goal_cells(per_process, goal, not_slower=False):
     if goal is None:
         return ["", ""]
-    met = verdict(ratios, goal, tolerance)
-    return [f"at most {goal}", "**no**" if met == "no" else met]
+    met = verdict(per_process, goal, not_slower)
+    return ["not slower" if not_slower else f"at most {goal}", "**no**" if met == "no" else met]
 
 
-RUN_COLUMNS = ["ratio", "middle half", "first run", "second run"]
+FIGURE_COLUMNS = ["ratio", "tolerance", "processes' medians"]
 
 
 def level_table(f, level):
-    lines = [row(["operation", "input", "against"] + RUN_COLUMNS + ["goal", "met", "limit"]), row(["---"] * 10)]
+    lines = [row(["operation", "input", "against"] + FIGURE_COLUMNS + ["ours", "peer", "goal", "met", "limit"]),
+             row(["---"] * 11)]
     for i, (peer, length) in enumerate(f.comparisons):
-        cells, ratios = run_cells(f.ratios(level, i))
+        per_process = f.ratios(level, i)
         ours, against, case, _ = PEERS[peer]
         where = size_text(length) if case != "random pairs" else "0 to 29 B"
         if case and case != "random pairs":
@@ -427,9 +512,11 @@ def level_table(f, level):
             against += f" ({f.records['widths'].get(level, 16)}-byte loads)"
         limit = ""
         if (peer, level) in LIMITS:
-            limit = f"{statistics.median(pooled(f.ratios(level, i, limit=True))):.2f} ({LIMITS[(peer, level)][1]})"
-        lines.append(row([f"`{ours.split('/')[0]}`", where, against] + cells + goal_cells(ratios, f.goal(i, level))
-                         + [limit]))
+            limit = f"{spread(f.ratios(level, i, limit=True))[0]:.2f} ({LIMITS[(peer, level)][1]})"
+        bytes_read = length if case != "random pairs" else None
+        lines.append(row([f"`{ours.split('/')[0]}`", where, against] + figure_cells(per_process)
+                         + [time_text(t, bytes_read) for t in f.times(level, i)]
+                         + goal_cells(per_process, f.goal(i, level)) + [limit]))
     return lines
 
 
@@ -453,163 +540,182 @@ def variants_text(f, level):
 
 
 def builds_table(f, upper, lower):
-    lines = [row(["operation", "input", f"{upper} / {lower}"] + RUN_COLUMNS[1:] + ["goal", "met"]),
-             row(["---"] * 8)]
-    for case, goal in BUILD_CASES:
-        cells, ratios = run_cells(f.build_ratios(upper, case))
+    lines = [row(["operation", "input", f"{upper} / {lower}"] + FIGURE_COLUMNS[1:] + [upper, lower, "U test p",
+                                                                                      "goal", "met"]),
+             row(["---"] * 10)]
+    for case in BUILD_CASES:
+        per_process = f.build_ratios(upper, case)
         operation, length = case.split("/")
-        goal = goal if upper == BUILD_GOAL_LEVEL else None
-        lines.append(row([f"`{operation}`", size_text(int(length))] + cells + goal_cells(ratios, goal)))
+        length = int(length)
+        lines.append(row([f"`{operation}`", size_text(length)] + figure_cells(per_process)
+                         + [time_text(t, length) for t in f.build_times(upper, case)]
+                         + [u_test(f.build_reports(upper, case), lower, upper, case)]
+                         + goal_cells(per_process, *build_goal(upper, case))))
     return lines
 
 
 def whole_table(f):
-    lines = [row(["program", "wall time / floor"] + RUN_COLUMNS[1:] + ["median run, floor", "instructions / floor",
-                                                             "instructions", "goal for instructions", "met"]),
-             row(["---"] * 10)]
-    seconds = f.runs[0]["whole"]["seconds"]
+    lines = [row(["program", "wall time / floor"] + FIGURE_COLUMNS[1:] + ["median run, floor", "instructions / floor",
+                                                                         "instructions", "goal for instructions",
+                                                                         "met"]),
+             row(["---"] * 9)]
+    seconds = {name: pooled([r["whole"]["seconds"][name] for r in f.rounds]) for name in ("floor", *dict(WHOLE_RUNS))}
     for name, what in WHOLE_RUNS:
-        cells, _ = run_cells(f.whole_ratios(name))
         times = f"{statistics.median(seconds[name]) * 1e6:.0f} µs, {statistics.median(seconds['floor']) * 1e6:.0f} µs"
         counted = f.instructions(name)
         if counted:
             counts = [f"{counted[0] / counted[1]:.3f}", f"{counted[0]} / {counted[1]}"]
-            counts += goal_cells([counted[0] / counted[1]], WHOLE_RUN_GOAL, tolerance=0)
+            counts += goal_cells([[counted[0] / counted[1]]], WHOLE_RUN_GOAL)
         else:
-            counts = [f"not measured: {f.runs[0]['whole'].get('instructions_not_measured', 'no valgrind')}", "", "", ""]
-        lines.append(row([what] + cells + [times] + counts))
+            counts = [f"not measured: {f.rounds[0]['whole'].get('instructions_not_measured', 'no valgrind')}", "", "", ""]
+        lines.append(row([what] + figure_cells(f.whole_ratios(name)) + [times] + counts))
     return lines
 
 
-def agreement(a, b):
-    return abs(statistics.median(a) - statistics.median(b)) / statistics.median(a)
+def every_figure(f):
+    """Each figure's ratios by process: every comparison at every level, the builds, the whole runs."""
+    for level in f.measured:
+        for i in range(len(f.comparisons)):
+            yield f.ratios(level, i)
+    for upper in f.uppers:
+        for case in BUILD_CASES:
+            yield f.build_ratios(upper, case)
+    for name, _ in WHOLE_RUNS:
+        yield f.whole_ratios(name)
 
 
 def agreement_text(f):
-    if len(f.runs) < 2:
-        return "One run only: no agreement to state."
-    gaps = []
-    for level in f.measured:
-        gaps += [agreement(*f.ratios(level, i)[:2]) for i in range(len(f.comparisons))]
-    for upper in f.runs[0]["builds"]:
-        gaps += [agreement(*f.build_ratios(upper, case)[:2]) for case, _ in BUILD_CASES]
-    for name, _ in WHOLE_RUNS:
-        gaps.append(agreement(*f.whole_ratios(name)[:2]))
-    gaps.sort()
-    return (f"Of the {len(gaps)} medians, the second run's differs from the first's by {100 * statistics.median(gaps):.1f}% "
-            f"at the median, by at most {100 * gaps[int(0.9 * (len(gaps) - 1))]:.1f}% for nine in ten, and by "
-            f"{100 * gaps[-1]:.1f}% at the most.")
+    tolerances = sorted(spread(per_process)[1] / spread(per_process)[0] for per_process in every_figure(f))
+    return (f"Of the {len(tolerances)} figures, the tolerance is {100 * statistics.median(tolerances):.1f}% of the "
+            f"median at the median, at most {100 * tolerances[int(0.9 * (len(tolerances) - 1))]:.1f}% for nine in "
+            f"ten, and {100 * tolerances[-1]:.1f}% at the most.")
 
 
 def goal_summary(f):
-    """The goals measured, as (verdict, text) pairs."""
+    """The goals measured, as (what, verdict, figure) triples."""
     goals = []
     for level in f.measured:
         for i, (peer, length) in enumerate(f.comparisons):
             goal = f.goal(i, level)
             if goal is not None:
-                ratios = pooled(f.ratios(level, i))
-                goals.append((verdict(ratios, goal), f"{level} `{PEERS[peer][0].split('/')[0]}` at {size_text(length)} "
-                              f"against {PEERS[peer][1]}, {statistics.median(ratios):.2f} for at most {goal}"))
-    if BUILD_GOAL_LEVEL in f.runs[0]["builds"]:
-        for case, goal in BUILD_CASES:
-            ratios = pooled(f.build_ratios(BUILD_GOAL_LEVEL, case))
-            goals.append((verdict(ratios, goal), f"{BUILD_GOAL_LEVEL} over the build below at `{case}`, "
-                          f"{statistics.median(ratios):.2f} for at most {goal}"))
+                per_process = f.ratios(level, i)
+                median, tolerance = spread(per_process)
+                goals.append((f"{level} `{PEERS[peer][0].split('/')[0]}` at {size_text(length)} against "
+                              f"{PEERS[peer][1]}", verdict(per_process, goal),
+                              f"{median:.2f} ±{tolerance:.2f} for at most {goal}"))
+    for upper in f.uppers:
+        for case in BUILD_CASES:
+            goal, not_slower = build_goal(upper, case)
+            per_process = f.build_ratios(upper, case)
+            median, tolerance = spread(per_process)
+            wanted = "not slower" if not_slower else f"at most {goal}"
+            goals.append((f"{upper} over {f.below(upper)} at `{case}`", verdict(per_process, goal, not_slower),
+                          f"{median:.2f} ±{tolerance:.2f} for {wanted}"))
     for name, _ in WHOLE_RUNS:
         counted = f.instructions(name)
         if counted:
-            goals.append((verdict([counted[0] / counted[1]], WHOLE_RUN_GOAL, 0),
-                          f"the whole run of `{name}` in instructions, {counted[0] / counted[1]:.3f} for at most "
-                          f"{WHOLE_RUN_GOAL}"))
+            goals.append((f"the whole run of `{name}` in instructions", verdict([[counted[0] / counted[1]]],
+                                                                                  WHOLE_RUN_GOAL),
+                          f"{counted[0] / counted[1]:.3f} for at most {WHOLE_RUN_GOAL}"))
     return goals
 
 
 def plot(f, path):
-    """A panel for each operation and peer, the ratio over length, a line for each build (named
-    with the variants of the C library its peer ran), the middle half shaded and each goal marked in
-    its own level's colour; a panel for the builds against each other and one for the whole runs."""
-    try:
-        import matplotlib
-        matplotlib.use("svg")
-        import matplotlib.pyplot as plt
-    except ImportError:
-        return "The picture needs matplotlib (Debian: python3-matplotlib), which is not installed here."
+    """Beside each other for each operation and peer: the ratio over length, a line for each build
+    (named with the variants of the C library its peer ran), the tolerance shaded and each goal marked
+    in its own level's colour; and the time of a call, ours solid and the peer's dashed. Then a panel
+    for the builds against each other and one for the whole runs. No goal is marked for a build
+    that was not measured."""
+    import matplotlib  # pylint: disable=import-outside-toplevel
+    matplotlib.use("svg")
+    import matplotlib.pyplot as plt  # pylint: disable=import-outside-toplevel
     matplotlib.rcParams["svg.hashsalt"] = "strkit"
     panels = []
     for peer, _ in f.comparisons:
         if peer not in panels and PEERS[peer][2] in ("", "equal"):
             panels.append(peer)
-    count = len(panels) + 2
-    columns = 2
-    rows = (count + columns - 1) // columns
-    fig, axes = plt.subplots(rows, columns, figsize=(10, 3.2 * rows), squeeze=False)
-    for ax in axes.flat[count:]:
-        ax.set_visible(False)
+    rows = len(panels) + 1
+    fig, axes = plt.subplots(rows, 2, figsize=(10, 3.2 * rows), squeeze=False)
     palette = plt.rcParams["axes.prop_cycle"].by_key()["color"]
     colour = {level: palette[i % len(palette)] for i, level in enumerate(f.levels)}
-    for ax, peer in zip(axes.flat, panels):
+    for (ax, timed), peer in zip(axes, panels):
         indices = sorted((i for i, c in enumerate(f.comparisons) if c[0] == peer), key=lambda i: f.comparisons[i][1])
         lengths = [f.comparisons[i][1] for i in indices]
         for level in f.measured:
-            ratios = [pooled(f.ratios(level, i)) for i in indices]
+            figures = [spread(f.ratios(level, i)) for i in indices]
             ran = [f"{name} {f.variants[level][name][0]}" for name in PEERS[peer][3] if name in f.variants[level]]
             label = level + (f" ({', '.join(ran)})" if ran else "")
-            ax.plot(lengths, [statistics.median(r) for r in ratios], marker="o", markersize=3, color=colour[level],
-                    label=label)
-            ax.fill_between(lengths, [quartiles(r)[0] for r in ratios], [quartiles(r)[1] for r in ratios],
-                            color=colour[level], alpha=0.2)
+            ax.plot(lengths, [m for m, _ in figures], marker="o", markersize=3, color=colour[level], label=label)
+            ax.fill_between(lengths, [m - t for m, t in figures], [m + t for m, t in figures], color=colour[level],
+                            alpha=0.2)
             if (peer, level) in LIMITS:
-                limits = [statistics.median(pooled(f.ratios(level, i, limit=True))) for i in indices]
+                limits = [spread(f.ratios(level, i, limit=True))[0] for i in indices]
                 ax.plot(lengths, limits, linestyle=":", color=colour[level], label=f"{level} limit")
-        for i in indices:
-            for level, goal in GOALS.get(f.comparisons[i], {}).items():
-                ax.plot([f.comparisons[i][1]], [goal], linestyle="none", marker="_", markersize=14,
-                        markeredgewidth=2, color=colour[level])
+            for i in indices:
+                goal = GOALS.get(f.comparisons[i], {}).get(level)
+                if goal is not None:
+                    ax.plot([f.comparisons[i][1]], [goal], linestyle="none", marker="_", markersize=14,
+                            markeredgewidth=2, color=colour[level])
+            times = [f.times(level, i) for i in indices]
+            timed.plot(lengths, [ours for ours, _ in times], marker="o", markersize=3, color=colour[level],
+                       label=f"{level} ours")
+            timed.plot(lengths, [peers for _, peers in times], linestyle="--", color=colour[level],
+                       label=f"{level} peer")
+        title = f"{PEERS[peer][0].split('/')[0]} against {PEERS[peer][1].replace('`', '')}"
         ax.set_xscale("symlog", linthresh=16)
         ax.axhline(1.0, color="grey", linewidth=0.8)
-        ax.set_title(f"{PEERS[peer][0].split('/')[0]} against {PEERS[peer][1].replace('`', '')}", fontsize=9)
+        ax.set_title(title, fontsize=9)
         ax.set_xlabel("length (bytes)")
         ax.set_ylabel("time / peer's time")
         ax.legend(fontsize=6)
-    ax = axes.flat[len(panels)]
-    names = [case for case, _ in BUILD_CASES]
-    for upper in f.runs[0]["builds"]:
-        lower = f.measured[f.measured.index(upper) - 1]
-        ratios = [pooled(f.build_ratios(upper, case)) for case in names]
-        ax.errorbar(range(len(names)), [statistics.median(r) for r in ratios],
-                    yerr=[[statistics.median(r) - quartiles(r)[0] for r in ratios],
-                          [quartiles(r)[1] - statistics.median(r) for r in ratios]],
-                    marker="o", markersize=3, capsize=2, color=colour[upper], label=f"{upper} / {lower}")
-    for x, (case, goal) in enumerate(BUILD_CASES):
-        ax.plot([x], [goal], linestyle="none", marker="_", markersize=14, markeredgewidth=2,
-                color=colour.get(BUILD_GOAL_LEVEL))
-    ax.set_xticks(range(len(names)), [n.replace("mystr", "") for n in names], rotation=60, fontsize=6)
-    ax.axhline(1.0, color="grey", linewidth=0.8)
+        timed.set_xscale("symlog", linthresh=16)
+        timed.set_yscale("log")
+        timed.set_title(f"{title}: a call", fontsize=9)
+        timed.set_xlabel("length (bytes)")
+        timed.set_ylabel("ns a call")
+        timed.legend(fontsize=6, ncol=2)
+    ax, whole = axes[-1]
+    for x, upper in enumerate(f.uppers):
+        figures = [spread(f.build_ratios(upper, case)) for case in BUILD_CASES]
+        ax.errorbar([k + 0.15 * x for k in range(len(BUILD_CASES))], [m for m, _ in figures],
+                    yerr=[t for _, t in figures], marker="o", markersize=3, capsize=2, linestyle="none",
+                    color=colour[upper], label=f"{upper} / {f.below(upper)}")
+        for k, case in enumerate(BUILD_CASES):
+            goal, _ = build_goal(upper, case)
+            if goal != NOT_SLOWER:
+                ax.plot([k + 0.15 * x], [goal], linestyle="none", marker="_", markersize=14, markeredgewidth=2,
+                        color=colour[upper])
+    ax.set_xticks(range(len(BUILD_CASES)), [n.replace("mystr", "") for n in BUILD_CASES], rotation=60, fontsize=6)
+    ax.axhline(NOT_SLOWER, color="grey", linewidth=0.8)
     ax.set_title("each build against the one below it", fontsize=9)
     ax.set_ylabel("time / lower build's time")
     ax.legend(fontsize=6)
-    ax = axes.flat[len(panels) + 1]
     for x, (name, _) in enumerate(WHOLE_RUNS):
-        ratios = pooled(f.whole_ratios(name))
-        ax.bar([x - 0.2], [statistics.median(ratios)], width=0.4, color=palette[0],
-               yerr=[[statistics.median(ratios) - quartiles(ratios)[0]], [quartiles(ratios)[1] - statistics.median(ratios)]],
-               label="wall time" if x == 0 else None)
+        median, tolerance = spread(f.whole_ratios(name))
+        whole.bar([x - 0.2], [median], width=0.4, color=palette[0], yerr=[tolerance],
+                  label="wall time" if x == 0 else None)
         counted = f.instructions(name)
         if counted:
-            ax.bar([x + 0.2], [counted[0] / counted[1]], width=0.4, color=palette[1],
-                   label="instructions" if x == 0 else None)
-    ax.plot([0.2, 1.2], [WHOLE_RUN_GOAL] * 2, linestyle="none", marker="_", markersize=14, markeredgewidth=2,
-            color=palette[1])
-    ax.set_xticks(range(len(WHOLE_RUNS)), [name for name, _ in WHOLE_RUNS], fontsize=8)
-    ax.axhline(1.0, color="grey", linewidth=0.8)
-    ax.set_title("whole runs against bench/floor.c", fontsize=9)
-    ax.set_ylabel("run / floor's")
-    ax.legend(fontsize=6)
+            whole.bar([x + 0.2], [counted[0] / counted[1]], width=0.4, color=palette[1],
+                      label="instructions" if x == 0 else None)
+            whole.plot([x + 0.2], [WHOLE_RUN_GOAL], linestyle="none", marker="_", markersize=14, markeredgewidth=2,
+                       color=palette[1])
+    whole.set_xticks(range(len(WHOLE_RUNS)), [name for name, _ in WHOLE_RUNS], fontsize=8)
+    whole.axhline(1.0, color="grey", linewidth=0.8)
+    whole.set_title("whole runs against bench/floor.c", fontsize=9)
+    whole.set_ylabel("run / floor's")
+    whole.legend(fontsize=6)
     fig.tight_layout()
     fig.savefig(path, format="svg", metadata={"Date": None})
     plt.close(fig)
-    return None
+
+
+def have_matplotlib():
+    try:
+        import matplotlib  # noqa: F401 pylint: disable=import-outside-toplevel,unused-import
+    except ImportError:
+        return False
+    return True
 
 
 def write_command(args):
@@ -621,23 +727,29 @@ def write_command(args):
            "Measured by `cmake --build --preset dev --target strkit_bench_report` into `bench/measurements.json.xz`, "
            "and written from that file by `bench/report.py write` (`--target strkit_bench_write`); do not edit.", "",
            f"Measured on {machine['cpu']} ({machine['cpus']} logical CPUs), Linux {machine['linux']}, every process "
-           f"pinned to CPU {machine['pinned']}; {settings['runs']} runs of {settings['repetitions']} repetitions of "
-           f"each comparison and {settings['build_repetitions']} of each case of the builds against each other, "
-           f"{settings['min_time']} s each, and {settings['rounds']} rounds of whole runs; "
-           f"{measurements['minutes']:.0f} minutes in all. The figures depend on the CPU (its vector units, caches "
-           "and clock) and on the machine's load: a shared machine's neighbours move them, the more so the longer a "
-           "case runs in memory rather than in cache.", "",
+           f"pinned to CPU {machine['pinned']}; {settings['processes']} rounds, each a process of each comparison "
+           f"with {settings['repetitions']} repetitions, and of each case of the builds against each other with "
+           f"{settings['build_repetitions']}, {settings['min_time']} s each, and {settings['rounds']} rounds of whole "
+           f"runs; {measurements['minutes']:.0f} minutes in all. The figures depend on the CPU (its vector units, "
+           "caches and clock) and on the machine's load: a shared machine's neighbours move them, the more so the "
+           "longer a case runs in memory rather than in cache.", "",
            "Each ratio is our time over the peer's, from repetitions adjacent in time in one process, the "
-           "repetitions interleaved at random: the median of those ratios over both runs, the middle half of them "
-           "(its spread), then each run's median. " + agreement_text(f) + " A goal is met where the whole middle "
-           f"half lies at or below the goal plus {TOLERANCE}, and not met where it lies wholly above; where the "
-           "goal falls within it, the noise decides, and the verdict is \"within the spread\".", "",
+           "repetitions interleaved at random, in a process of each round: the median of those ratios over every "
+           "process. A process lands in a state of its own (where its code, stack and buffers lie), which at a few "
+           "nanoseconds a call can move its ratio by a third, so the figure's tolerance is how far the processes' "
+           "own medians lie from it (leaving out the highest and the lowest), and the processes' medians are shown "
+           "beside it. " + agreement_text(f) + " A goal is met where the ratio plus its tolerance is at most the "
+           "goal, and not met where the ratio less its tolerance is above it; between the two the processes "
+           "disagree, and the verdict is \"within the spread\". The goal of each build against the one below, "
+           "\"not slower\", is met unless the ratio less its tolerance is above 1. The times are the median time "
+           "of a call, ours and the peer's, with from 4 KiB the bytes a second they make; `report.py verdicts` puts "
+           "the verdicts of several measurements side by side.", "",
            "The peers, each on the same strings as ours, at the same addresses (below 4 KiB, sixteen strings of the "
            "length in turn, one call each, so that no call reads what the one before it stored): for `mystrlen`, "
            "what a program would write instead, `printf(\"%dmystl\", 100)` then `strlen`, up to 1 KiB; the "
            "least the call must do, its own trace `printf(\"100mystl\")` then `strlen`, at every length; and "
            "from 4 KiB the same trace then a plain read of the bytes with the level's widest loads, what the memory "
-           "allows. For `mystrrev`, `strlen` then `std::reverse` up to 256 bytes, and `strlen` then `memcpy` of "
+           "allows. For `mystrrev`, `strlen` then `std::reverse` up to 1 KiB, and `strlen` then `memcpy` of "
            "the same length (a read and a write of every byte) from 4 KiB; at the baseline, beside it, the limit "
            "that sets the goal: `strlen` then the reversal's own 8-byte loads and stores without its byte swaps "
            "(SSE2 has no byte shuffle). For `mystrcpy` and `mystrcmp`, `strcpy` and `strcmp` on the same buffers, "
@@ -646,18 +758,25 @@ def write_command(args):
            "every buffer is 64-byte aligned.", ""]
     goals = goal_summary(f)
     unmeasured = [level for level in f.levels if level not in f.measured]
-    summary = f"Of the {len(goals)} goals measured here, {sum(v == 'yes' for v, _ in goals)} are met."
+    summary = f"Of the {len(goals)} goals measured here, {sum(v == 'yes' for _, v, _ in goals)} are met."
     for which, what in (("no", "Not met"), ("within the spread", "Within the spread, met or not as the noise falls")):
-        listed = [text for v, text in goals if v == which]
+        listed = [f"{goal}, {figure}" for goal, v, figure in goals if v == which]
         if listed:
             summary += f" {what}: {'; '.join(listed)}."
     if unmeasured:
         summary += (f" Not measured, for want of the CPU's support: {', '.join(unmeasured)}, and so the goals of "
                     "those builds and of the builds against each other that involve them.")
     out += [summary, ""]
-    if args.plot:
-        missing = plot(f, args.plot)
-        out += [missing or f"![The median ratios, one line per build]({os.path.basename(args.plot)})", ""]
+    if args.plot and have_matplotlib():
+        plot(f, args.plot)
+        out += [f"![The median ratios and the times of a call, one line per build]({os.path.basename(args.plot)})", ""]
+    elif args.plot:
+        # No picture of other measurements beside this report.
+        if os.path.exists(args.plot):
+            os.remove(args.plot)
+        print(f"report.py: the picture was not drawn: {sys.executable} has no matplotlib "
+              f"(Debian: python3-matplotlib); {args.plot} removed", file=sys.stderr)
+        out += [f"No picture: `{sys.executable}`, which wrote this report, has no matplotlib.", ""]
     for level in f.levels:
         out += [f"## {level}", ""]
         if level not in f.measured:
@@ -690,6 +809,22 @@ def write_command(args):
     return 0
 
 
+def verdicts_command(args):
+    """A row for each goal, a column for each file of measurements: its verdict and figure."""
+    columns = []
+    for path in args.measurements:
+        with open_measurements(path, "rt") as file:
+            columns.append({goal: (v, figure) for goal, v, figure in goal_summary(Figures(json.load(file)))})
+    names = [os.path.basename(path) for path in args.measurements]
+    lines = [row(["goal"] + names + ["same verdict"]), row(["---"] * (len(names) + 2))]
+    for goal in dict.fromkeys(goal for column in columns for goal in column):
+        cells = [column.get(goal, ("not measured", ""))  for column in columns]
+        same = "yes" if len({v for v, _ in cells}) == 1 else "**no**"
+        lines.append(row([goal] + [f"{v} ({figure})" if figure else v for v, figure in cells] + [same]))
+    print("\n".join(lines))
+    return 0 if all(line.endswith("| yes |") for line in lines[2:]) else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
@@ -706,19 +841,24 @@ def main():
     m.add_argument("--glibc-code", default="",
                    help="LEVEL=SET/...: the widest instruction set the C library may run at each level")
     m.add_argument("--widths", default="", help="LEVEL=BYTES/...: the width of each level's widest loads")
-    m.add_argument("--repetitions", type=int, default=9, help="adjacent pairs of each comparison")
-    m.add_argument("--build-repetitions", type=int, default=31, help="adjacent pairs of each case of two builds")
-    m.add_argument("--min-time", type=float, default=0.04, help="seconds for each repetition")
-    m.add_argument("--rounds", type=int, default=300, help="rounds of the whole-run timing")
-    m.add_argument("--runs", type=int, default=2, help="times to run all of it")
+    m.add_argument("--processes", type=int, default=6,
+                   help="processes for each comparison: rounds of the whole measurement, each a process of each")
+    m.add_argument("--repetitions", type=int, default=7, help="adjacent pairs of each comparison in a process")
+    m.add_argument("--build-repetitions", type=int, default=9,
+                   help="adjacent pairs of each case of two builds in a process")
+    m.add_argument("--min-time", type=float, default=0.02, help="seconds for each repetition")
+    m.add_argument("--rounds", type=int, default=50, help="rounds of the whole-run timing in each round")
     m.add_argument("--cpu", type=int, help="the CPU to pin to (the last one this process may use)")
     m.add_argument("--output", required=True, help="the measurements file to write")
     w = commands.add_parser("write", help="write the report and its picture from measurements")
     w.add_argument("--measurements", required=True, help="the file that measure wrote")
     w.add_argument("--output", help="the file to write (standard output if not given)")
     w.add_argument("--plot", help="the SVG file to draw the ratios in")
+    v = commands.add_parser("verdicts", help="each goal's verdict in several files of measurements, side by side; "
+                            "exits 1 where two differ")
+    v.add_argument("measurements", nargs="+", help="files that measure wrote")
     args = parser.parse_args()
-    return measure_command(args) if args.command == "measure" else write_command(args)
+    return {"measure": measure_command, "write": write_command, "verdicts": verdicts_command}[args.command](args)
 
 
 if __name__ == "__main__":

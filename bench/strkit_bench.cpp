@@ -6,7 +6,7 @@
 //   the call; against its own trace, printf("100mystl"), then strlen (what the call must do at
 //   least) at every length; against its trace then a plain read of the same bytes (what the memory
 //   allows) from 4 KiB, where the scan is most of it.
-// - mystrrev against strlen then std::reverse up to 256 bytes, and strlen then memcpy of the same
+// - mystrrev against strlen then std::reverse up to 1 KiB, and strlen then memcpy of the same
 //   length (a read and a write of every byte) from 4 KiB; beside them, strlen then a swap of 8-byte
 //   words end for end without reversing their bytes, the baseline reversal's loads and stores
 //   alone: its limit.
@@ -370,8 +370,8 @@ void register_cases()
     cases("trace+strlen", measure_strings<trace_and_strlen>, lengths);
     cases("trace+read", measure_strings<trace_and_read>, long_lengths);
 
-    cases("mystrrev", measure_strings<our_reversal>, {0, 14, 29, 256, 4 * KiB, 64 * KiB, MiB, 16 * MiB});
-    cases("strlen+reverse", measure_strings<strlen_and_reverse>, {0, 14, 29, 256});
+    cases("mystrrev", measure_strings<our_reversal>, {0, 14, 29, 256, KiB, 4 * KiB, 64 * KiB, MiB, 16 * MiB});
+    cases("strlen+reverse", measure_strings<strlen_and_reverse>, {0, 14, 29, 256, KiB});
     cases("strlen+memcpy", measure_strings<strlen_and_memcpy>, {4 * KiB, 64 * KiB, MiB, 16 * MiB});
     cases("strlen+swap", measure_strings<strlen_and_swap>, {4 * KiB, 64 * KiB, MiB, 16 * MiB});
 
@@ -458,7 +458,7 @@ bool open_build(std::string_view argument)
 // NAME:mystrlen, NAME:mystrrev and NAME:mystrcpy for each build, on the inputs that ours take.
 void register_build_cases()
 {
-    const std::vector<long> lengths = {29, 256, 4 * KiB, 64 * KiB, MiB}, words = {0, 14, 29};
+    const std::vector<long> lengths = {29, 256, KiB, 4 * KiB, 64 * KiB, MiB}, words = {0, 14, 29};
     for (const Build &build : builds) {
         cases(
             build.name + ":mystrlen",

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The verdicts of report.py: ratios against a goal, each with the verdict it must give."""
+"""The verdicts of report.py: each process's ratios against a goal, with the verdict they must give;
+and two builds timed side by side, by process, with the figure and verdict the builds table shows."""
 import os
 import sys
 import unittest
@@ -8,26 +9,81 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import report  # noqa: E402
 
-# (ratios, goal, verdict): the middle half (the quartiles) decides, with the tolerance of 0.01.
+# (each process's ratios, goal, verdict): the median of them all, give or take how far the
+# processes' medians lie from it (the highest and lowest left out where there are four or more).
 CASES = [
-    ([0.90, 0.92, 0.95, 0.97, 0.99], 1.0, "yes"),  # all of it below
-    ([0.98, 1.00, 1.01, 1.01, 1.02], 1.0, "yes"),  # the upper quartile at the goal plus the tolerance
-    ([0.95, 1.00, 1.01, 1.02, 1.03], 1.0, "within the spread"),  # the upper quartile just past it
-    ([0.90, 0.99, 1.00, 1.05, 1.10], 1.0, "within the spread"),  # the goal inside the middle half
-    ([0.80, 1.02, 1.03, 1.04, 1.20], 1.0, "no"),  # the lower quartile past the goal plus the tolerance
-    ([1.00, 1.01, 1.02, 1.03, 1.04], 1.0, "within the spread"),  # the lower quartile at it
-    ([0.50, 1.50, 1.50, 1.50, 2.00], 1.0, "no"),  # a low outlier does not save it
-    ([0.50, 0.60, 0.60, 0.60, 3.00], 1.0, "yes"),  # nor a high one sink it
-    ([1.05], 1.0, "no"),  # one ratio is its own middle half
-    ([1.01], 1.0, "yes"),
+    ([[0.90, 0.92], [0.95, 0.93], [0.91, 0.94]], 1.0, "yes"),  # every process below
+    ([[0.98, 0.99], [1.00, 0.99], [0.99, 0.98]], 1.0, "yes"),  # at the goal, with the tolerance
+    ([[0.98, 0.99], [1.01, 1.02], [0.99, 1.00]], 1.0, "within the spread"),  # one process past it
+    ([[1.04, 1.05], [1.06, 1.05], [1.03, 1.04]], 1.0, "no"),  # every process above
+    # Processes in two states, as short cases land: the goal between them decides nothing.
+    ([[0.86, 0.87], [1.29, 1.30], [0.93, 0.92], [1.35, 1.34], [1.35, 1.36], [0.87, 0.88]], 1.2, "within the spread"),
+    # One process that a neighbour disturbed, at either end, moves neither the figure nor its tolerance.
+    ([[0.90, 0.91], [0.91, 0.90], [0.92, 0.91], [0.90, 0.92], [0.91, 0.91], [1.60, 1.70]], 1.0, "yes"),
+    ([[1.10, 1.11], [1.11, 1.10], [1.12, 1.11], [1.10, 1.12], [1.11, 1.11], [0.50, 0.40]], 1.0, "no"),
+    # Tight processes far from the goal, one repetition each.
+    ([[0.58], [0.57], [0.59], [0.58]], 0.7, "yes"),
+    ([[1.05]], 1.0, "no"),  # one process, one ratio: its own tolerance of nothing
+    ([[1.00]], 1.0, "yes"),
 ]
+
+# "not slower": met unless the whole spread is above 1.
+NOT_SLOWER = [
+    ([[1.00, 1.01], [0.99, 1.00], [1.01, 1.02]], "yes"),  # the same code: at 1, either side
+    ([[0.70, 0.71], [0.72, 0.70]], "yes"),
+    ([[1.04, 1.05], [1.05, 1.06], [1.04, 1.06]], "no"),
+    ([[0.98, 0.99], [1.05, 1.06], [1.00, 1.01]], "yes"),  # slower in one process only
+]
+
+# Two builds' times in ns, (upper, lower) for each repetition of each process, as the report reads
+# them from Google Benchmark, with the ratio the builds table shows and the verdict of "not slower".
+# The copy at 0 bytes, the same code in both builds, in processes some of which land in a slower
+# state for one build: read by process it says the upper build is 27% slower; pooled, it is not.
+BUILD_PAIRS = [
+    ("mystrcpy/0", [[(2.10, 2.10), (2.09, 2.10)], [(2.67, 2.10), (2.66, 2.10)], [(2.10, 2.11), (2.11, 2.10)],
+                    [(2.10, 2.66), (2.10, 2.67)], [(2.09, 2.10), (2.10, 2.09)], [(2.10, 2.10), (2.11, 2.11)]],
+     1.00, "yes"),
+    ("mystrcpy/29", [[(1.87, 1.87), (1.86, 1.88)], [(1.88, 1.86), (1.87, 1.87)], [(1.86, 1.86), (1.89, 1.89)]],
+     1.00, "yes"),
+    # Slower in every process: the verdict the table must not hide.
+    ("mystrlen/4096", [[(60.0, 50.0), (61.0, 50.0)], [(60.5, 50.5), (60.0, 49.5)], [(61.0, 50.0), (60.0, 50.0)]],
+     1.20, "no"),
+]
+
+
+def build_report(upper, lower, case, times):
+    """A Google Benchmark report of the two builds' case, repetitions interleaved."""
+    benchmarks = []
+    for index, (upper_ns, lower_ns) in enumerate(times):
+        for level, ns in ((upper, upper_ns), (lower, lower_ns)):
+            name = f"{level}:{case}"
+            benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "repetition_index": index,
+                               "real_time": ns, "cpu_time": ns, "time_unit": "ns"})
+    return {"benchmarks": benchmarks}
 
 
 class Verdicts(unittest.TestCase):
     def test_table(self):
-        for ratios, goal, expected in CASES:
-            with self.subTest(ratios=ratios, goal=goal):
-                self.assertEqual(report.verdict(ratios, goal), expected)
+        for per_process, goal, expected in CASES:
+            with self.subTest(per_process=per_process, goal=goal):
+                self.assertEqual(report.verdict(per_process, goal), expected)
+
+    def test_not_slower(self):
+        for per_process, expected in NOT_SLOWER:
+            with self.subTest(per_process=per_process):
+                self.assertEqual(report.verdict(per_process, report.NOT_SLOWER, not_slower=True), expected)
+
+    def test_builds_pooled_over_processes(self):
+        upper, lower = "x86-64-v3", "x86-64-v2"
+        for case, processes, ratio, expected in BUILD_PAIRS:
+            with self.subTest(case=case):
+                rounds = [{"levels": {lower: [], upper: []}, "builds": {upper: {case: build_report(upper, lower, case, p)}}}
+                          for p in processes]
+                f = report.Figures({"records": {"levels": [lower, upper]}, "measured": [lower, upper],
+                                    "rounds": rounds})
+                per_process = f.build_ratios(upper, case)
+                self.assertAlmostEqual(report.spread(per_process)[0], ratio, delta=0.01)
+                self.assertEqual(report.verdict(per_process, report.NOT_SLOWER, not_slower=True), expected)
 
 
 if __name__ == "__main__":
