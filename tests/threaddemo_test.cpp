@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 
@@ -77,14 +78,26 @@ std::string buffering_name(const testing::TestParamInfo<Buffering> &b)
     return b.param.name;
 }
 
+// argv with every sleep of threaddemo a fifth as long (preloaded, by name from its folder), for the
+// tests of what it writes, which need not wait out the worker's ten seconds; the first test here
+// keeps the real timing. A wrapper, or a sanitizer's runtime, which must come first, keeps the real
+// sleeps. Before stdbuf, which adds its own library to the preloaded ones.
+std::vector<std::string> with_fast_sleeps(std::vector<std::string> argv)
+{
+#ifndef STRKIT_SANITIZED
+    if (!wrapped())
+        argv.insert(argv.begin(), {"env", "LD_PRELOAD=" FAST_SLEEP_NAME, "LD_LIBRARY_PATH=" FAST_SLEEP_DIR});
+#endif
+    return argv;
+}
+
 // Standard output that fails: fully buffered, the final flush fails; unbuffered or line-buffered,
-// every write fails and only the stream's error indicator is left at exit. Each case takes the
-// worker's ten seconds, so each is a test of its own and they run side by side.
+// every write fails and only the stream's error indicator is left at exit.
 class FailedWrite : public testing::TestWithParam<Buffering> {};
 
 TEST_P(FailedWrite, IsReported)
 {
-    ProcessResult r = run_process(with_buffering(GetParam(), program(THREADDEMO)), "",
+    ProcessResult r = run_process(with_fast_sleeps(with_buffering(GetParam(), program(THREADDEMO))), "",
                                   [] { redirect_stdout("/dev/full"); });
     EXPECT_EQ(r.err, "threaddemo: write error: No space left on device\n");
     EXPECT_EQ(r.status, 1);
@@ -93,14 +106,15 @@ TEST_P(FailedWrite, IsReported)
 INSTANTIATE_TEST_SUITE_P(Buffering, FailedWrite, testing::ValuesIn(bufferings), buffering_name);
 
 // A write error that does not repeat: standard output is a non-blocking pipe, full for the
-// worker's line and drained before the main thread's. The error named is the worker's write's,
-// though the main thread reports it.
+// worker's line and drained a second later, before the main thread's (two seconds later with the
+// fast sleeps). The error named is the worker's write's, though the main thread reports it.
 class WriteErrorOfTheWorker : public testing::TestWithParam<Buffering> {};
 
 TEST_P(WriteErrorOfTheWorker, IsNamed)
 {
-    ProcessResult r = run_with_stdout_full_at_first(with_buffering(GetParam(), program(THREADDEMO)), "",
-                                                    "Thread:1\n", std::chrono::milliseconds(1000));
+    ProcessResult r =
+        run_with_stdout_full_at_first(with_fast_sleeps(with_buffering(GetParam(), program(THREADDEMO))), "",
+                                      "Thread:1\n", std::chrono::milliseconds(1000));
     EXPECT_EQ(r.out, "pointer returned:25\n");
     EXPECT_EQ(r.err, "threaddemo: write error: Resource temporarily unavailable\n");
     EXPECT_EQ(r.status, 1);

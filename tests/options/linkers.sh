@@ -11,14 +11,26 @@ shift 2
 expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
 rm -rf "$work"
 status=0
+# link_flags LINKER [FLAG...]: the builder's link flags, then the linker and FLAGs. Set as the cache's
+# link flags, they change the link steps alone, so a build compiles once and links with each linker.
+link_flags() {
+    local linker=$1
+    shift
+    local flags="${LDFLAGS:-} -fuse-ld=$linker $*"
+    printf '%s\n' "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
+}
+linkers=()
 for linker in bfd gold lld; do
-    if ! command -v "ld.$linker" >/dev/null; then
+    if command -v "ld.$linker" >/dev/null; then
+        linkers+=("$linker")
+    else
         echo "linkers.sh: no ld.$linker here, left out"
-        continue
     fi
-    build=$work/$linker
-    if ! LDFLAGS="${LDFLAGS:-} -fuse-ld=$linker -Wl,-z,defs -Wl,--no-undefined" \
-            cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF >"$work.$linker.log" 2>&1 ||
+done
+build=$work/library
+for linker in "${linkers[@]}"; do
+    mapfile -t flags < <(link_flags "$linker" -Wl,-z,defs -Wl,--no-undefined)
+    if ! cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF "${flags[@]}" >"$work.$linker.log" 2>&1 ||
         ! cmake --build "$build" >>"$work.$linker.log" 2>&1; then
         echo "$linker: the library does not link:" >&2
         tail -20 "$work.$linker.log" >&2
@@ -31,6 +43,16 @@ for linker in bfd gold lld; do
             echo "$linker: ${library#"$build"/} defines: $defined" >&2
             status=1
         fi
+        # Each linker leaves its mark: gold a note of its version, lld its name in .comment.
+        marks=$(readelf -W -S "$library" | grep -o 'note\.gnu\.gold-version' || true)
+        marks+=$(readelf -p .comment "$library" | grep -o 'LLD' || true)
+        case $linker:$marks in
+            bfd: | gold:note.gnu.gold-version | lld:LLD) ;;
+            *)
+                echo "$linker: ${library#"$build"/} was not linked by ld.$linker (${marks:-the marks of neither gold nor lld})" >&2
+                status=1
+                ;;
+        esac
     done < <(find "$build/lib" -name libstrkit.so -print0)
 done
 # An instrumented build (the builder's -fsanitize=, --coverage) refers to the instrumentation's runtime
@@ -44,14 +66,14 @@ mkdir -p "$misspelt"
 tar -C "$source" --exclude=./.git --exclude='./build*' --exclude-tag-all=CMakeCache.txt -cf - . | tar -xf - -C "$misspelt"
 printf '%s\n' 'extern "C" int strkit_misspelt(void);' 'int strkit_calls_the_misspelt() { return strkit_misspelt(); }' \
     >>"$misspelt/string/mystrcmp.cpp"
-for linker in bfd gold lld; do
-    command -v "ld.$linker" >/dev/null || continue
+build=$work/misspelt
+for linker in "${linkers[@]}"; do
     for defs in "" "-Wl,-z,defs"; do
-        build=$work/misspelt-$linker${defs:+-defs}
-        log=$build.log
+        log=$build-$linker${defs:+-defs}.log
+        mapfile -t flags < <(link_flags "$linker" $defs)
         # Without debug information: gold fails on clang's DWARF 5 as it looks for the line.
-        if LDFLAGS="${LDFLAGS:-} -fuse-ld=$linker $defs" cmake -S "$misspelt" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF \
-                -DSTRKIT_HWCAPS_LEVELS= -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 && cmake --build "$build" --target strkit >>"$log" 2>&1; then
+        if cmake -S "$misspelt" -B "$build" -DBUILD_TESTING=OFF -DSTRKIT_PROGRAMS=OFF -DSTRKIT_HWCAPS_LEVELS= \
+                -DCMAKE_BUILD_TYPE=Release "${flags[@]}" >"$log" 2>&1 && cmake --build "$build" --target strkit >>"$log" 2>&1; then
             echo "$linker ${defs:-without -z defs}: a unit that calls an undefined function builds" >&2
             status=1
         elif ! grep -q "undefined.*strkit_misspelt" "$log"; then
