@@ -77,17 +77,22 @@ LIMITS = {("strlen+memcpy", "baseline"): ("strlen+swap", "`strlen` + 8-byte word
 # threshold moves a verdict.
 FROM_64_KIB = (64 * KIB, 256 * KIB, MIB, 4 * MIB, 16 * MIB)
 GOALS = {
-    ("printf+strlen", 0): {"baseline": 0.7}, ("printf+strlen", 29): {"baseline": 0.7},
+    # What a program would write instead: the call's own trace and strlen, the least it must do,
+    # take about 0.7 of it, so the scan cannot come nearer than its own goal against those allows.
+    ("printf+strlen", 0): {"baseline": 0.8}, ("printf+strlen", 29): {"baseline": 0.8},
     ("trace+strlen", 0): {"baseline": 1.08}, ("trace+strlen", 29): {"baseline": 1.08},
-    ("trace+strlen", 256): {"baseline": 1.0}, ("trace+strlen", KIB): {"baseline": 1.0},
-    ("trace+strlen", 4 * KIB): {"baseline": 1.0},
+    ("trace+strlen", 256): {"baseline": 1.14, "x86-64-v2": 1.15, "x86-64-v3": 1.13, "x86-64-v4": 1.13},
+    ("trace+strlen", KIB): {"baseline": 1.14, "x86-64-v2": 1.09, "x86-64-v3": 1.11, "x86-64-v4": 1.10},
+    ("trace+strlen", 4 * KIB): {"baseline": 1.06, "x86-64-v2": 1.06, "x86-64-v3": 1.07, "x86-64-v4": 0.88},
     **{("trace+read", n): {"baseline": 1.1} for n in FROM_64_KIB},
     ("strlen+reverse", 14): {"baseline": 0.8}, ("strlen+reverse", 29): {"baseline": 0.8},
-    ("strlen+reverse", 256): {"baseline": 0.5}, ("strlen+reverse", KIB): {"baseline": 0.5},
+    ("strlen+reverse", 256): {"baseline": 0.31, "x86-64-v2": 0.21, "x86-64-v3": 0.15},
+    ("strlen+reverse", KIB): {"baseline": 0.2, "x86-64-v2": 0.16, "x86-64-v3": 0.09},
     # The baseline's from its limit (HACKING.md): about 10% above the word swaps.
-    ("strlen+memcpy", 4 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
+    ("strlen+memcpy", 4 * KIB): {"baseline": 1.8, "x86-64-v2": 1.13, "x86-64-v3": 0.98, "x86-64-v4": 1.04},
     ("strlen+memcpy", 64 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
     ("strlen+memcpy", MIB): {"baseline": 2.5, "x86-64-v3": 1.3},
+    # The copy reads str1, whose buffer holds 29 bytes at most.
     ("strcpy", 0): {"baseline": 1.2, "x86-64-v4": 0.9}, ("strcpy", 14): {"baseline": 1.0, "x86-64-v4": 0.9},
     ("strcpy", 29): {"baseline": 1.0, "x86-64-v4": 0.9},
 }
@@ -461,7 +466,8 @@ def u_test(reports, lower, upper, case):
     sides = [gbench.filter_benchmark(merged, f"^{re.escape(level)}:", "") for level in (lower, upper)]
     for entry in gbench.get_difference_report(*sides, utest=True):
         if entry["name"] == case and entry["utest"]:
-            return f"{entry['utest']['time_pvalue']:.3f}"
+            p = entry["utest"]["time_pvalue"]
+            return f"{p:.3f}" if p >= 0.001 else "< 0.001"
     return "too few repetitions"
 
 
