@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "trace.h"
+
 char str1[30];
 char str2[30];
 
@@ -21,8 +23,8 @@ int main(void)
     scan_word(str1);
     scan_word(str2);
     int read_error = ferror(stdin) ? errno : 0;
-    printf("100mystlLength of str1:%d\n", (int)strlen(str1));
-    printf("100mystlLength of strng2:%d\n", (int)strlen(str2));
+    printf(STRKIT_TRACE "Length of str1:%d\n", (int)strlen(str1));
+    printf(STRKIT_TRACE "Length of strng2:%d\n", (int)strlen(str2));
     strcpy(str3, str1);
     printf("Copy of str3:%s\n", str3);
     puts(strcmp(str1, str2) == 0 ? "Strings are equal" : "Strings are not equal");

@@ -49,12 +49,21 @@ def size_text(n):
     return f"{n} B"
 
 
+
+def the_trace():
+    """The trace that mystrlen writes, as trace.h beside this script states it for the peers."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "trace.h")) as f:
+        return re.search(r'#define STRKIT_TRACE "([^"]*)"', f.read()).group(1)
+
+
+TRACE = the_trace()
+
 # Each peer's cases, by name: ours beside it (the benchmark registers ours at every input of its
 # peers), what the tables call the peer, what they say of the input, and the C library functions
 # the peer calls.
 PEERS = {"printf+strlen": ("mystrlen", '`printf("%dmystl", 100)` + `strlen`', "", ["strlen"]),
-         "trace+strlen": ("mystrlen", '`printf("100mystl")` + `strlen`', "", ["strlen"]),
-         "trace+read": ("mystrlen", '`printf("100mystl")` + plain read', "", []),
+         "trace+strlen": ("mystrlen", f'`printf("{TRACE}")` + `strlen`', "", ["strlen"]),
+         "trace+read": ("mystrlen", f'`printf("{TRACE}")` + plain read', "", []),
          "strlen+reverse": ("mystrrev", "`strlen` + `std::reverse`", "", ["strlen"]),
          "strlen+memcpy": ("mystrrev", "`strlen` + `memcpy`", "", ["strlen", "memcpy"]),
          "strcpy": ("mystrcpy", "`strcpy`", "", ["strcpy"]),
@@ -77,8 +86,8 @@ LIMITS = {("strlen+memcpy", "baseline"): ("strlen+swap", "`strlen` + 8-byte word
 # threshold moves a verdict.
 FROM_64_KIB = (64 * KIB, 256 * KIB, MIB, 4 * MIB, 16 * MIB)
 GOALS = {
-    # What a program would write instead: the call's own trace and strlen, the least it must do,
-    # take about 0.7 of it, so the scan cannot come nearer than its own goal against those allows.
+    # What a program would write instead. The least the call must do (its own trace, then strlen)
+    # takes most of this peer's time: the goal is that share, with the least's own goal of 1.08.
     ("printf+strlen", 0): {"baseline": 0.8}, ("printf+strlen", 29): {"baseline": 0.8},
     ("trace+strlen", 0): {"baseline": 1.08}, ("trace+strlen", 29): {"baseline": 1.08},
     ("trace+strlen", 256): {"baseline": 1.14, "x86-64-v2": 1.15, "x86-64-v3": 1.13, "x86-64-v4": 1.13},
@@ -444,24 +453,24 @@ def build_goal(upper, case):
 
 
 def compare_tools():
-    """Google Benchmark's comparison tools (compare.py's gbench, Debian's libbenchmark-tools), or
-    None where they, or the scipy they need, are missing."""
+    """Google Benchmark's comparison tools (compare.py's gbench, Debian's libbenchmark-tools), and
+    None; or None and what is missing."""
     sys.path.append("/usr/share/benchmark")
     try:
         from gbench import report as gbench  # pylint: disable=import-outside-toplevel
-    except ImportError:
-        return None
+    except ImportError as e:
+        return None, ("no compare.py" if e.name == "gbench" else f"no {e.name} for compare.py")
     finally:
         sys.path.remove("/usr/share/benchmark")
-    return gbench
+    return gbench, None
 
 
 def u_test(reports, lower, upper, case):
     """compare.py's U test of the two builds' times at case, every process's repetitions pooled: its
     p-value (below 0.05: the times differ), or why there is none."""
-    gbench = compare_tools()
+    gbench, missing = compare_tools()
     if gbench is None:
-        return "no compare.py"
+        return missing
     merged = {"benchmarks": [b for report in reports for b in report["benchmarks"]]}
     sides = [gbench.filter_benchmark(merged, f"^{re.escape(level)}:", "") for level in (lower, upper)]
     for entry in gbench.get_difference_report(*sides, utest=True):
@@ -753,7 +762,7 @@ def write_command(args):
            "The peers, each on the same strings as ours, at the same addresses (below 4 KiB, sixteen strings of the "
            "length in turn, one call each, so that no call reads what the one before it stored): for `mystrlen`, "
            "what a program would write instead, `printf(\"%dmystl\", 100)` then `strlen`, up to 1 KiB; the "
-           "least the call must do, its own trace `printf(\"100mystl\")` then `strlen`, at every length; and "
+           f"least the call must do, its own trace `printf(\"{TRACE}\")` then `strlen`, at every length; and "
            "from 4 KiB the same trace then a plain read of the bytes with the level's widest loads, what the memory "
            "allows. For `mystrrev`, `strlen` then `std::reverse` up to 1 KiB, and `strlen` then `memcpy` of "
            "the same length (a read and a write of every byte) from 4 KiB; at the baseline, beside it, the limit "

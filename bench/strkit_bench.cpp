@@ -3,7 +3,7 @@
 // pinned, repetitions interleaved, and divides adjacent repetitions.
 //
 // - mystrlen against printf("%dmystl", 100) then strlen up to 1 KiB, where the trace is most of
-//   the call; against its own trace, printf("100mystl"), then strlen (what the call must do at
+//   the call; against its own trace (trace.h), then strlen (what the call must do at
 //   least) at every length; against its trace then a plain read of the same bytes (what the memory
 //   allows) from 4 KiB, where the scan is most of it.
 // - mystrrev against strlen then std::reverse up to 1 KiB, and strlen then memcpy of the same
@@ -44,6 +44,7 @@
 
 #include "buffers.h"
 #include "mystr.h"
+#include "trace.h"
 
 char str1[buffer_size];
 char str2[buffer_size];
@@ -226,7 +227,7 @@ void printf_and_strlen(Strings &strings)
 void trace_and_strlen(Strings &strings)
 {
     char *p = next_string(strings);
-    std::printf("100mystl");
+    std::printf(STRKIT_TRACE);
     benchmark::DoNotOptimize(std::strlen(p));
 }
 
@@ -280,7 +281,7 @@ void (*plain_read)(const char *, std::size_t) = read16;
 void trace_and_read(Strings &strings)
 {
     char *p = next_string(strings);
-    std::printf("100mystl");
+    std::printf(STRKIT_TRACE);
     plain_read(p, strings.length());
 }
 

@@ -9,9 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <thread>
-
+#include <algorithm>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -26,17 +27,57 @@ struct DialogueCase {
     std::string output;
 };
 
+// The lines of tests/strdemo/dialogue.txt, the dialogue's template, without its comments.
+std::vector<std::string> dialogue_template()
+{
+    std::vector<std::string> lines;
+    std::string text = file_text(DIALOGUE_TEMPLATE);
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text[start] != '#')
+            lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+const std::vector<std::string> template_lines = dialogue_template();
+
+// What strdemo writes for the two words: the template filled in, as its first lines say.
 std::string dialogue(const std::string &word1, const std::string &word2)
 {
-    std::string reversed(word1.rbegin(), word1.rend());
-    std::string out = "Enter 2 strings\n";
-    out += "100mystlLength of str1:" + std::to_string(word1.size()) + "\n";
-    out += "100mystlLength of strng2:" + std::to_string(word2.size()) + "\n";
-    out += "Copy of str3:" + word1 + "\n";
-    out += word1 == word2 ? "Strings are equal\n" : "Strings are not equal\n";
-    out += REVERSE_MARKER "Reverse:" + reversed + " " + word2 + "\n";
+    const std::pair<std::string, std::string> fields[] = {
+        {"length1", std::to_string(word1.size())}, {"length2", std::to_string(word2.size())},
+        {"word1", word1},
+        {"word2", word2},
+        {"reversed1", std::string(word1.rbegin(), word1.rend())},
+        {"marker", REVERSE_MARKER}};
+    std::string out;
+    for (const std::string &line : template_lines) {
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t open = line.find('{', at), close = line.find('}', open);
+            out += line.substr(at, open - at);
+            if (open == std::string::npos)
+                break;
+            const std::string name = line.substr(open + 1, close - open - 1);
+            if (const std::size_t bar = name.find('|'); bar != std::string::npos) {
+                out += word1 == word2 ? name.substr(0, bar) : name.substr(bar + 1);
+            } else {
+                const auto *field = std::find_if(std::begin(fields), std::end(fields),
+                                                 [&](const auto &f) { return f.first == name; });
+                EXPECT_NE(field, std::end(fields)) << "no field {" << name << "} in the dialogue";
+                if (field != std::end(fields))
+                    out += field->second;
+            }
+            at = close + 1;
+        }
+        out += '\n';
+    }
     return out;
 }
+
+// The dialogue's first line, written before anything is read.
+const std::string prompt = template_lines.at(0) + "\n";
 
 const std::string word29 = "abcdefghijklmnopqrstuvwxyzABC";
 const std::string megabyte(1 << 20, 'm');
@@ -44,12 +85,7 @@ const std::string megabyte(1 << 20, 'm');
 std::vector<DialogueCase> every_dialogue()
 {
     std::vector<DialogueCase> dialogues = {
-        {"sample", "hello world\n",
-         "Enter 2 strings\n"
-         "100mystlLength of str1:5\n"
-         "100mystlLength of strng2:5\n"
-         "Copy of str3:hello\n"
-         "Strings are not equal\n" REVERSE_MARKER "Reverse:olleh world\n"},
+        {"sample", "hello world\n", dialogue("hello", "world")},
         {"equal", "same same\n", dialogue("same", "same")},
         {"differing_only_in_length", "ab abc\n", dialogue("ab", "abc")},
         {"separate_lines", "hello\nworld\n", dialogue("hello", "world")},
@@ -205,7 +241,7 @@ TEST(Errors, AWriteErrorThatDoesNotRepeat)
         const bool full = buffering.stdbuf_option == nullptr;
         ProcessResult r =
             run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)), "hello world\n",
-                                          full ? "" : "Enter 2 strings\n", std::chrono::milliseconds(500));
+                                          full ? "" : prompt, std::chrono::milliseconds(500));
         if (full) {
             EXPECT_EQ(r.out, dialogues[0].output);
             EXPECT_EQ(r.err, "");
@@ -228,7 +264,7 @@ TEST(Errors, AWriteErrorAtThePromptThenAReadError)
         if (buffering.stdbuf_option == nullptr)
             continue;
         ProcessResult r = run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)), "par",
-                                                        "Enter 2 strings\n", std::chrono::milliseconds(500),
+                                                        prompt, std::chrono::milliseconds(500),
                                                         InputEnd::reset);
         const std::string output = dialogue("par", "");
         EXPECT_EQ(r.out, output.substr(output.find('\n') + 1)) << buffering.name;
@@ -277,7 +313,7 @@ TEST(Terminal, PromptsBeforeReadingWithOutputToAPipe)
     close(out[0]);
     close(terminal);
     close(master);
-    EXPECT_EQ(before_typing, "Enter 2 strings\n");
+    EXPECT_EQ(before_typing, prompt);
     EXPECT_EQ(before_typing + after_typing, dialogues[0].output);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -288,22 +324,27 @@ TEST(Terminal, PromptsBeforeReading)
     if (const std::string why = no_pseudo_terminal(); !why.empty())
         GTEST_SKIP() << why;
     Terminal terminal(program(STRDEMO));
-    ASSERT_TRUE(terminal.wait_for("Enter 2 strings\n", std::chrono::seconds(10))) << terminal.output();
+    ASSERT_TRUE(terminal.wait_for(prompt, std::chrono::seconds(10))) << terminal.output();
     terminal.type("hello world\n");
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_EQ(terminal.output(), dialogues[0].output);
 }
 
 #ifdef README
-// The README's session is this test's sample, with the words typed after the prompt; the traced
-// build's reverse line is quoted too. The README is one, so one build checks it.
+// The README's session is this test's sample, with the words typed after the prompt, and the
+// manual's example the sample as a pipe writes it; the traced build's reverse line is quoted too.
+// The documents are one, so one build checks them.
 TEST(Documents, ShowTheSampleSession)
 {
     const std::string readme = file_text(README);
     std::string session = dialogues[0].output;
     session.insert(session.find('\n') + 1, "hello world\n");
     EXPECT_NE(readme.find("$ build/dev/bin/strdemo\n" + session), std::string::npos) << session;
-    EXPECT_NE(readme.find("mystringrevReverse:olleh world"), std::string::npos);
+    const std::string last = dialogues[0].output.substr(dialogues[0].output.rfind("Reverse:"));
+    const std::string traced = "mystringrev" + last.substr(0, last.size() - 1);
+    EXPECT_NE(readme.find(traced), std::string::npos) << traced;
+    const std::string example = ".EX\n$ echo hello world | strdemo\n" + dialogues[0].output + ".EE\n";
+    EXPECT_NE(file_text(MANUAL).find(example), std::string::npos) << example;
 }
 #endif
 

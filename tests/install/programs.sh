@@ -14,8 +14,7 @@ if [[ ${STRKIT_SKIP_INSTALL_RPATH:-} =~ ^(ON|TRUE|YES|1)$ ]] ||
 else
     same "strdemo RUNPATH" "Library runpath: [\$ORIGIN/$(realpath -m --relative-to="$(full "$bindir")" "$full_libdir")]" "$runpath"
 fi
-same "installed strdemo" "$(printf 'Enter 2 strings\n100mystlLength of str1:5\n100mystlLength of strng2:5\nCopy of str3:hello\nStrings are not equal\nReverse:olleh world')" \
-    "$(echo hello world | "$strdemo")"
+same "installed strdemo" "$(bash "$(dirname "$0")/../strdemo/dialogue.sh" hello world)" "$(echo hello world | "$strdemo")"
 expected="$dest$full_libdir/libstrkit.so"
 for level in $("$loader" --help | sed -n 's/^  \(x86-64-v[0-9]\) (supported.*/\1/p'); do
     if [[ -n ${level_dir[$level]:-} ]]; then

@@ -12,12 +12,15 @@ work=${1:-$source_dir/build/newcomer}
 tarball=${STRKIT_MINIMAL_ROOT:-$work/minimal-root.tar}
 fail() { echo "newcomer.sh: $*" >&2; exit 1; }
 
-# The README's two commands, and the dialogue of its session without the words typed.
+# The README's two commands, and the dialogue of its session without the words typed, which must
+# be strdemo's (tests/strdemo/dialogue.txt).
 readme=$source_dir/README.md
 # shellcheck disable=SC2016 # backquotes and $ of the README's text, not the shell's
 mapfile -t commands < <(sed -n '/^## Quick start/,/^## /p' "$readme" | sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
 ((${#commands[@]} == 2)) || fail "the README's quick start has ${#commands[@]} commands, not 2"
 dialogue=$(sed -n '/^\$ build\/dev\/bin\/strdemo$/,/^\$ /p' "$readme" | sed '1d;$d' | grep -vx 'hello world')
+[[ $dialogue == "$(bash "$source_dir/tests/strdemo/dialogue.sh" hello world)" ]] ||
+    fail "the README's session is not strdemo's dialogue (tests/strdemo/dialogue.txt)"
 
 for tool in unshare chroot setpriv; do
     command -v "$tool" >/dev/null || fail "needs $tool (Debian: util-linux, coreutils) to run the commands in a root; none ran"
