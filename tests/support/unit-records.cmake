@@ -1,6 +1,7 @@
 # cmake -DSOURCE=DIR -DUNITS=LIST -DSINCE=LIST -DVERSION=X.Y.Z -P unit-records.cmake: the files
 # that name the library's units say what their records (cmake/units.cmake) do. UNITS: the
-# library's units in order; SINCE: UNIT=VERSION for each; VERSION: project()'s, the last release's.
+# library's units in order; SINCE: UNIT=VERSION for each; BUFFER_USERS: the units that read str1
+# or str2 (their IMPORTS); VERSION: project()'s, the last release's.
 # Each file that disagrees is named, with what it should hold.
 cmake_policy(VERSION 3.25)
 function(differs what expected actual)
@@ -67,6 +68,18 @@ string(REGEX MATCH "\\.SH SYNOPSIS\n(.*)\\.SH DESCRIPTION" synopsis "${manual}")
 matches("\n\\.BI? \"[a-z]+ ([a-z0-9_]+)\\(" "${CMAKE_MATCH_1}" synopsis_names)
 differs("man/strkit.3's SYNOPSIS" "${UNITS}" "${synopsis_names}")
 
+# DESCRIPTION says what each does, and RETURN VALUE what each returns.
+foreach(section DESCRIPTION "RETURN VALUE")
+    string(REGEX MATCH "\\.SH ${section}\n(.*)" text "${manual}")
+    string(REGEX REPLACE "\n\\.SH .*" "" text "${CMAKE_MATCH_1}")
+    foreach(unit IN LISTS UNITS)
+        string(FIND "${text}" ".BR ${unit} ()" at)
+        if(at EQUAL -1)
+            message(SEND_ERROR "man/strkit.3's ${section} does not name ${unit} (\".BR ${unit} ()\")")
+        endif()
+    endforeach()
+endforeach()
+
 # The packages' descriptions list the operations ("a, b, c and d"); the RPM lists each manual link.
 list(POP_BACK UNITS last)
 list(JOIN UNITS ", " sentence)
@@ -95,6 +108,42 @@ foreach(file tests/consumer/consumer.c tests/fuzz/fuzz_operations.cpp tests/myst
         endif()
     endforeach()
 endforeach()
+# The callers' programs: the threaded callers call every unit, and the programs whose buffers lie
+# at a page's edge or at odd addresses every unit that reads them. The benchmark has a case of each.
+foreach(check "tests/callers/threaded_callers.c|${UNITS}|call" "tests/callers/edge_buffers.c|${BUFFER_USERS}|call"
+        "tests/callers/odd_buffers.c|${BUFFER_USERS}|call" "bench/strkit_bench.cpp|${UNITS}|register a case of")
+    string(REPLACE "|" ";" check "${check}")
+    list(POP_FRONT check file)
+    list(POP_BACK check what)
+    read(${file} text)
+    foreach(unit IN LISTS check)
+        if(what STREQUAL "call")
+            string(FIND "${text}" "${unit}(" at)
+        else()
+            string(FIND "${text}" "cases(\"${unit}" at)
+        endif()
+        if(at EQUAL -1)
+            message(SEND_ERROR "${file} does not ${what} ${unit}")
+        endif()
+    endforeach()
+endforeach()
+
+# Prose that counts the operations counts the units.
+list(LENGTH UNITS count)
+set(numbers one two three four five six seven eight nine ten eleven twelve)
+math(EXPR index "${count} - 1")
+list(GET numbers ${index} number)
+foreach(file string/mystr.h string/mystrbuf.h string/internal/buffers.h CMakeLists.txt README.md HACKING.md man/strkit.3)
+    read(${file} text)
+    string(REGEX MATCHALL "(^|[^a-z])(one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve)( string)? (operations|units|functions)" counts "${text}")
+    foreach(stated IN LISTS counts)
+        if(NOT stated MATCHES "[^a-z]?${number} ")
+            string(STRIP "${stated}" stated)
+            message(SEND_ERROR "${file} says \"${stated}\": the records hold ${number}")
+        endif()
+    endforeach()
+endforeach()
+
 read(README.md readme)
 foreach(unit IN LISTS UNITS)
     string(FIND "${readme}" "`${unit}`" at)
