@@ -9,30 +9,40 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import report  # noqa: E402
 
-# (each process's ratios, goal, verdict): the median of them all, give or take how far the
-# processes' medians lie from it (the highest and lowest left out where there are four or more).
+# (each process's ratios, goal, verdict): the spread, from the lowest to the highest of the
+# processes' medians (the highest and the lowest left out where there are four or more) and of the
+# middle half of all the ratios, at most the goal, wholly above it, or neither.
 CASES = [
     ([[0.90, 0.92], [0.95, 0.93], [0.91, 0.94]], 1.0, "yes"),  # every process below
     ([[0.98, 0.99], [1.00, 0.99], [0.99, 0.98]], 1.0, "yes"),  # at the goal, with the tolerance
     ([[0.98, 0.99], [1.01, 1.02], [0.99, 1.00]], 1.0, "within the spread"),  # one process past it
+    # Processes in two states, both below the goal: met, whichever the processes land in.
+    ([[0.90, 0.91], [1.02, 1.03], [0.91, 0.92], [1.02, 1.02], [1.03, 1.02], [0.90, 0.90]], 1.06, "yes"),
     ([[1.04, 1.05], [1.06, 1.05], [1.03, 1.04]], 1.0, "no"),  # every process above
     # Processes in two states, as short cases land: the goal between them decides nothing.
     ([[0.86, 0.87], [1.29, 1.30], [0.93, 0.92], [1.35, 1.34], [1.35, 1.36], [0.87, 0.88]], 1.2, "within the spread"),
     # One process that a neighbour disturbed, at either end, moves neither the figure nor its tolerance.
     ([[0.90, 0.91], [0.91, 0.90], [0.92, 0.91], [0.90, 0.92], [0.91, 0.91], [1.60, 1.70]], 1.0, "yes"),
     ([[1.10, 1.11], [1.11, 1.10], [1.12, 1.11], [1.10, 1.12], [1.11, 1.11], [0.50, 0.40]], 1.0, "no"),
+    # Processes that agree, each of whose repetitions vary widely: the middle half decides.
+    ([[0.90, 1.10, 0.90, 1.10], [0.90, 1.10, 0.92, 1.08], [0.91, 1.09, 0.90, 1.10]], 1.05, "within the spread"),
     # Tight processes far from the goal, one repetition each.
     ([[0.58], [0.57], [0.59], [0.58]], 0.7, "yes"),
     ([[1.05]], 1.0, "no"),  # one process, one ratio: its own tolerance of nothing
     ([[1.00]], 1.0, "yes"),
 ]
 
-# "not slower": met unless the whole spread is above 1.
+# "not slower": not met only where every process's median and the middle half of all the ratios
+# are above 1.
 NOT_SLOWER = [
     ([[1.00, 1.01], [0.99, 1.00], [1.01, 1.02]], "yes"),  # the same code: at 1, either side
     ([[0.70, 0.71], [0.72, 0.70]], "yes"),
     ([[1.04, 1.05], [1.05, 1.06], [1.04, 1.06]], "no"),
     ([[0.98, 0.99], [1.05, 1.06], [1.00, 1.01]], "yes"),  # slower in one process only
+    # A few tenths of a percent slower in five processes, level in one: within what they differ by.
+    ([[1.004, 1.006], [1.003, 1.005], [1.002, 1.004], [1.005, 1.007], [0.998, 0.999], [1.004, 1.003]], "yes"),
+    # Slower at the median of each process, but not in the middle half of the ratios.
+    ([[1.01, 0.99, 1.02, 0.995, 1.005], [1.004, 0.992, 1.01, 0.99, 1.006]], "yes"),
 ]
 
 # Two builds' times in ns, (upper, lower) for each repetition of each process, as the report reads
