@@ -112,13 +112,13 @@ target_link_options(strkit_hardening INTERFACE LINKER:-z,relro LINKER:-z,now LIN
 
 # The library and the programs are C++ that needs no C++ runtime: no exceptions and no RTTI, and
 # linked --as-needed, so the libraries the C++ driver adds (libstdc++, libm) are not recorded.
-add_library(strkit_product INTERFACE)
-target_compile_features(strkit_product INTERFACE cxx_std_20)
-target_compile_options(strkit_product INTERFACE
+add_library(strkit_no_cxx_runtime INTERFACE)
+target_compile_features(strkit_no_cxx_runtime INTERFACE cxx_std_20)
+target_compile_options(strkit_no_cxx_runtime INTERFACE
     -Wconversion -Wcast-qual ${no_function_check}
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
-target_link_options(strkit_product INTERFACE LINKER:--as-needed)
-target_link_libraries(strkit_product INTERFACE strkit_warnings strkit_hardening)
+target_link_options(strkit_no_cxx_runtime INTERFACE LINKER:--as-needed)
+target_link_libraries(strkit_no_cxx_runtime INTERFACE strkit_warnings strkit_hardening)
 
 # The programs' own code also gets the C library's checked functions, at the level the build's
 # flags name or else at 3. Not the library's: its printf must stay printf. They need optimisation,
@@ -153,11 +153,11 @@ function(strkit_fortify_check lang)
 endfunction()
 strkit_fortify_check(C)
 strkit_fortify_check(CXX FORTIFIED STRKIT_PROGRAMS_FORTIFIED) # strdemo and threaddemo are C++
-add_library(strkit_program INTERFACE)
-target_compile_options(strkit_program INTERFACE
+add_library(strkit_fortified_program INTERFACE)
+target_compile_options(strkit_fortified_program INTERFACE
     $<$<AND:$<BOOL:${STRKIT_FORTIFY_ADDED_C}>,$<COMPILE_LANGUAGE:C>>:-D_FORTIFY_SOURCE=3>
     $<$<AND:$<BOOL:${STRKIT_FORTIFY_ADDED_CXX}>,$<COMPILE_LANGUAGE:CXX>>:-D_FORTIFY_SOURCE=3>)
-target_link_libraries(strkit_program INTERFACE strkit_product)
+target_link_libraries(strkit_fortified_program INTERFACE strkit_no_cxx_runtime)
 
 # Executables are position-independent (-fPIE, -pie) where POSITION_INDEPENDENT_CODE is on.
 include(CheckPIESupported)

@@ -5,5 +5,5 @@
 
 void mystrcpy(char *dest)
 {
-    copy_buffer(dest, str1, scan_plainly());
+    copy_buffer(dest, str1, must_scan_plainly());
 }

@@ -5,7 +5,8 @@
 #include "terminator.h"
 
 // The value that a call stores in xl and writes in its trace. The trace is one literal, which
-// printf copies out without a conversion's work: about half the call's time at the buffers' sizes.
+// printf copies out without a conversion's work, the larger part of the call's time at the
+// buffers' sizes (bench/README.md).
 #define TRACE_VALUE 100
 #define TRACE_OF(value) #value "mystl"
 #define TRACE(value) TRACE_OF(value)
@@ -26,6 +27,6 @@ int mystrlen(char *s)
     else
         __atomic_store_n(&xl, TRACE_VALUE, __ATOMIC_RELAXED);
     std::printf(TRACE(TRACE_VALUE));
-    std::size_t n = terminator_index(s, scan_plainly(valgrind));
+    std::size_t n = terminator_index(s, must_scan_plainly(valgrind));
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }

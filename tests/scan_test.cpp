@@ -79,7 +79,7 @@ TEST(ProtectedPagesDeathTest, FaultPastEitherEnd)
 // The widths where each level uses them, for several starts: blocks of at most 32 bytes up to the
 // first page boundary 4 KiB or more into the string, the level's widest (64 bytes at x86-64-v4)
 // from there; each load past the one before, and about one mask for each group of eight blocks.
-TEST(Scan, UsesEachWidthWhereItShouldAndTestsGroupsOfEight)
+TEST(Scan, UsesEachWidthWhereItShouldAndTestsAGroupAtATime)
 {
     for_each_level([]<class Level>(const char *level, std::size_t widest) {
         const std::size_t narrow = widest < 32 ? widest : 32;

@@ -68,8 +68,8 @@ struct Block<16> {
 };
 
 // Two 8-byte words as one 16-byte piece: the baseline's reversal, which has no byte shuffle, swaps
-// their bytes. (SSE2's word shuffles and shifts, seven instructions a block, took about 1.4 times
-// as long from 4 KiB on a Zen 3.) One 16-byte integer rather than a pair: an unoptimised build
+// their bytes. (SSE2's word shuffles and shifts take seven instructions a block and measured
+// slower: HACKING.md, "Performance".) One 16-byte integer rather than a pair: an unoptimised build
 // with -ftrivial-auto-var-init puts a pair's temporaries on the stack, where the stack protector
 // guards them.
 __extension__ typedef unsigned __int128 word_pair;
@@ -205,7 +205,7 @@ struct MaskedBlock {
 } // namespace
 #undef READS_WHOLE_BLOCK
 
-// The widths a level's build uses, from its widest block (Widths<widest_block>): blocks of up to
+// The widths a level's build uses, from its widest block (WidthPolicy<widest_block>): blocks of up to
 // 32 bytes through a string's first wide_blocks_from bytes, its widest from there; 512-bit
 // instructions lower the clock of the cores that have them, which only a long string repays, and
 // strdemo's buffers never hold one. The reversal takes its blocks widest first, down to 16 bytes:
@@ -245,7 +245,7 @@ struct NativeBlocks {
 };
 
 template <std::size_t widest, class Family = NativeBlocks>
-struct Widths {
+struct WidthPolicy {
     template <std::size_t width>
     using Of = typename Family::template Of<width>;
     static constexpr std::size_t narrow = widest < 32 ? widest : 32;
@@ -258,6 +258,6 @@ struct Widths {
     static constexpr bool masked_copy = widest == 64;
     using Masked = typename Family::Masked;
 };
-using LevelWidths = Widths<widest_block>;
+using LevelWidthPolicy = WidthPolicy<widest_block>;
 
 #endif

@@ -61,7 +61,7 @@ template <class Level>
 // of the whole buffer and at most two pieces. Read plainly (under MemorySanitizer and valgrind,
 // which would see the bytes past the terminator read: uninitialised, or racing with a thread that
 // writes them), byte by byte up to the terminator.
-template <class Level = LevelWidths>
+template <class Level = LevelWidthPolicy>
 static inline void copy_buffer(char *dest, const char *buffer, bool plainly)
 {
     if (!plainly) {

@@ -77,7 +77,7 @@ static inline void reverse_bytes(char *s, std::size_t len, BlockList<Blocks...>)
     reverse_blocks_of<narrow, Blocks...>(s, len, 0);
 }
 
-// The same, with the level's blocks (Widths, blocks.h). A string shorter than two 16-byte blocks is
+// The same, with the level's blocks (WidthPolicy, blocks.h). A string shorter than two 16-byte blocks is
 // reversed in the caller; a longer one out of line, so that a short one's call does without the
 // frame that the blocks' loops need (realigned to 32 bytes in gcc's AVX builds) and without
 // vzeroupper.
@@ -87,7 +87,7 @@ template <class Level>
     reverse_bytes<Level::narrow>(s, len, typename Level::Reversal{});
 }
 
-template <class Level = LevelWidths>
+template <class Level = LevelWidthPolicy>
 static inline void reverse_bytes(char *s, std::size_t len)
 {
     using Narrowest = typename Level::NarrowestReversal;

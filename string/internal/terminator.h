@@ -142,13 +142,13 @@ static inline std::size_t block_terminator_index(const char *s)
 
 // Whether the scan must read exactly the string's bytes, as above. A caller that also needs
 // valgrind's answer passes it on, so that a call asks once.
-static inline bool scan_plainly(bool valgrind = on_valgrind())
+static inline bool must_scan_plainly(bool valgrind = on_valgrind())
 {
     return under_memory_sanitizer || valgrind;
 }
 
-// The index of the terminator of s: with the level's blocks (Widths, blocks.h), or plainly.
-template <class Level = LevelWidths>
+// The index of the terminator of s: with the level's blocks (WidthPolicy, blocks.h), or plainly.
+template <class Level = LevelWidthPolicy>
 static inline std::size_t terminator_index(const char *s, bool plainly)
 {
     if (plainly)

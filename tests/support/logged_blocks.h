@@ -1,7 +1,7 @@
 // The block families of blocks.h, logged: every read and write of a block, its address, its
 // width and its kind, and every zero mask taken. StandIns are plain bytes, with the widths and the
 // masked block of any level, and run on any CPU; LoggedNative wraps the build's own blocks. A
-// test runs the scan, the reversal or the copy with Widths<widest, Family> and reads the log.
+// test runs the scan, the reversal or the copy with WidthPolicy<widest, Family> and reads the log.
 #ifndef STRKIT_TESTS_LOGGED_BLOCKS_H
 #define STRKIT_TESTS_LOGGED_BLOCKS_H
 
