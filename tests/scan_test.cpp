@@ -1,5 +1,5 @@
 // The block scan of each level: the right length wherever the terminator falls, no read off the
-// string's page, each width where it belongs and a zero mask for each group of eight blocks.
+// string's page, each width where it belongs and a zero mask for each group of blocks.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -78,7 +78,7 @@ TEST(ProtectedPagesDeathTest, FaultPastEitherEnd)
 
 // The widths where each level uses them, for several starts: blocks of at most 32 bytes up to the
 // first page boundary 4 KiB or more into the string, the level's widest (64 bytes at x86-64-v4)
-// from there; each load past the one before, and about one mask for each group of eight blocks.
+// from there; each load past the one before, and about one mask for each group of blocks (group_blocks).
 TEST(Scan, UsesEachWidthWhereItShouldAndTestsAGroupAtATime)
 {
     for_each_level([]<class Level>(const char *level, std::size_t widest) {

@@ -66,8 +66,8 @@ static inline std::size_t plain_terminator_index(const char *s)
     return n;
 }
 
-// The scan tests eight blocks at a time, a group, aligned to its size. Widths are powers of two, so
-// a group of the widest blocks, and of each narrower width, lies within one page.
+// The scan tests group_blocks blocks at a time, a group, aligned to its size. Widths are powers of
+// two, so a group of the widest blocks, and of each narrower width, lies within one page.
 inline constexpr std::size_t group_blocks = 8;
 template <class Block>
 inline constexpr std::size_t group_size = group_blocks *Block::size;
