@@ -98,7 +98,7 @@ GOALS = {
     ("strlen+reverse", 14): {"baseline": 0.8}, ("strlen+reverse", 29): {"baseline": 0.8},
     ("strlen+reverse", 256): {"baseline": 0.31, "x86-64-v2": 0.21, "x86-64-v3": 0.15},
     ("strlen+reverse", KIB): {"baseline": 0.2, "x86-64-v2": 0.16, "x86-64-v3": 0.09},
-    # The baseline's from its limit (HACKING.md): about 10% above the word swaps.
+    # The baseline's from its limit, the word swaps (HACKING.md, "Performance").
     ("strlen+memcpy", 4 * KIB): {"baseline": 1.8, "x86-64-v2": 1.13, "x86-64-v3": 0.98, "x86-64-v4": 1.04},
     ("strlen+memcpy", 64 * KIB): {"baseline": 1.8, "x86-64-v2": 1.1},
     ("strlen+memcpy", MIB): {"baseline": 2.5, "x86-64-v3": 1.3},
