@@ -137,10 +137,9 @@ install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/install/pkg-config.cmake" COMPONENT 
 install(EXPORT strkitTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}" COMPONENT strkit_development)
 install(EXPORT strkitStaticTargets NAMESPACE strkit:: DESTINATION "${STRKIT_INSTALL_CMAKEDIR}"
     COMPONENT strkit_development)
-foreach(list MODULES TRACED_MODULES)
-    string(REPLACE "MODULES" "UNITS" units ${list})
-    list(TRANSFORM STRKIT_${units} REPLACE ".+" "\${strkit_MODULE_DIR}/\\0.o" OUTPUT_VARIABLE STRKIT_CONFIG_${list})
-endforeach()
+list(TRANSFORM STRKIT_UNITS REPLACE ".+" "\${strkit_MODULE_DIR}/\\0.o" OUTPUT_VARIABLE STRKIT_CONFIG_MODULES)
+list(TRANSFORM STRKIT_TRACED_PROGRAM_UNITS REPLACE ".+" "\${strkit_MODULE_DIR}/\\0.o"
+    OUTPUT_VARIABLE STRKIT_CONFIG_TRACED_MODULES)
 configure_package_config_file(cmake/strkitConfig.cmake.in "${PROJECT_BINARY_DIR}/strkitConfig.cmake"
     INSTALL_DESTINATION "${STRKIT_INSTALL_CMAKEDIR}"
     PATH_VARS STRKIT_INSTALL_MODULEDIR)

@@ -42,15 +42,15 @@ strkit_unit(mystrrev SINCE 1.0.0 IMPORTS strlen SUITES Mystrrev Reversal LongStr
 strkit_unit(mystrrevtraced TRACES mystrrev SINCE 1.0.0 IMPORTS printf str1 strlen SUITES MystrrevTraced
     COMPILE_OPTIONS ${reversal_options})
 
-# The traced reversal, STRKIT_TRACED_REVERSAL, takes the place of STRKIT_REVERSAL in a program
-# linked with the modules: STRKIT_TRACED_UNITS, the units in that program.
+# The traced reversal, STRKIT_TRACED_REVERSAL, takes the place of STRKIT_UNTRACED_REVERSAL in a
+# program linked with the modules: STRKIT_TRACED_PROGRAM_UNITS, the units in that program.
 list(LENGTH STRKIT_TRACED_FORMS traced_forms)
 if(NOT traced_forms EQUAL 1)
     message(FATAL_ERROR "strkit: the records hold ${traced_forms} traced forms; strdemo-traced links one")
 endif()
 set(STRKIT_TRACED_REVERSAL ${STRKIT_TRACED_FORMS})
-set(STRKIT_REVERSAL ${STRKIT_UNIT_${STRKIT_TRACED_REVERSAL}_TRACES})
-set(STRKIT_TRACED_UNITS ${STRKIT_UNITS})
-list(FIND STRKIT_TRACED_UNITS ${STRKIT_REVERSAL} reversal)
-list(REMOVE_AT STRKIT_TRACED_UNITS ${reversal})
-list(INSERT STRKIT_TRACED_UNITS ${reversal} ${STRKIT_TRACED_REVERSAL})
+set(STRKIT_UNTRACED_REVERSAL ${STRKIT_UNIT_${STRKIT_TRACED_REVERSAL}_TRACES})
+set(STRKIT_TRACED_PROGRAM_UNITS ${STRKIT_UNITS})
+list(FIND STRKIT_TRACED_PROGRAM_UNITS ${STRKIT_UNTRACED_REVERSAL} reversal)
+list(REMOVE_AT STRKIT_TRACED_PROGRAM_UNITS ${reversal})
+list(INSERT STRKIT_TRACED_PROGRAM_UNITS ${reversal} ${STRKIT_TRACED_REVERSAL})

@@ -2,8 +2,9 @@
 # Sourced by the install checks, which check one face each of an installed strkit, as its users
 # meet it. The build tree is installed with DESTDIR, as a distribution's packaging does, so the
 # files land in DEST below the configured prefix.
-# From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_TRACED_UNITS (the same
-# with the traced reversal in the buffer form's place), STRKIT_LEVEL_DIRS (the library's builds
+# From the environment: STRKIT_UNITS (the library's units, by name), STRKIT_TRACED_PROGRAM_UNITS
+# (the same with the traced reversal in the buffer form's place), STRKIT_LEVEL_DIRS (the library's
+# builds
 # beside the baseline's, each as LEVEL=DIR, DIR its folder below the libdir), STRKIT_PREFIX,
 # STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR, STRKIT_CMAKEDIR
 # (the install's directories, as configured), STRKIT_SKIP_INSTALL_RPATH, CC and CXX (the
@@ -33,7 +34,7 @@ full_libdir=$(full "$libdir")
 loader=/lib64/ld-linux-x86-64.so.2
 loader_searches() { "$loader" --help | grep -qxF "  $1 (system search path)"; }
 read -r -a units <<<"$STRKIT_UNITS"
-read -r -a traced_units <<<"$STRKIT_TRACED_UNITS"
+read -r -a traced_units <<<"$STRKIT_TRACED_PROGRAM_UNITS"
 declare -A level_dir
 for build in $STRKIT_LEVEL_DIRS; do
     level_dir[${build%%=*}]=${build#*=}
