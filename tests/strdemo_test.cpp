@@ -47,7 +47,8 @@ const std::vector<std::string> template_lines = dialogue_template();
 std::string dialogue(const std::string &word1, const std::string &word2)
 {
     const std::pair<std::string, std::string> fields[] = {
-        {"length1", std::to_string(word1.size())}, {"length2", std::to_string(word2.size())},
+        {"length1", std::to_string(word1.size())},
+        {"length2", std::to_string(word2.size())},
         {"word1", word1},
         {"word2", word2},
         {"reversed1", std::string(word1.rbegin(), word1.rend())},
@@ -263,9 +264,9 @@ TEST(Errors, AWriteErrorAtThePromptThenAReadError)
     for (const auto &buffering : bufferings) {
         if (buffering.stdbuf_option == nullptr)
             continue;
-        ProcessResult r = run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)), "par",
-                                                        prompt, std::chrono::milliseconds(500),
-                                                        InputEnd::reset);
+        ProcessResult r =
+            run_with_stdout_full_at_first(with_buffering(buffering, program(STRDEMO)), "par", prompt,
+                                          std::chrono::milliseconds(500), InputEnd::reset);
         const std::string output = dialogue("par", "");
         EXPECT_EQ(r.out, output.substr(output.find('\n') + 1)) << buffering.name;
         EXPECT_EQ(r.err, "strdemo: write error: Resource temporarily unavailable\n"

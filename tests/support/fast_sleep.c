@@ -1,6 +1,5 @@
 /* Preloaded into a program, makes every sleep take a fifth of the time asked, so that a test of
  * what the program writes does not wait out the program's real time. */
-#define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <time.h>
 #include <unistd.h>
 
