@@ -12,14 +12,15 @@ random, so that a repetition of ours and the same repetition of the peer are adj
 process lands in a state of its own (where the loader and the kernel put its code, stack and
 buffers), which at a few nanoseconds a call can move a ratio by a third, so a figure is the median
 of all the processes' adjacent ratios, and its spread that of the processes' own medians and of
-the middle half of the ratios. Each build of libstrkit.so is measured with the C library held to the same level
-(GLIBC_TUNABLES, which also makes the loader take that build), and the report says which of glibc's
-variants each peer ran. Two builds are compared with each other in one process too, both files
+the middle half of the ratios. Each build of libstrkit.so is measured with the C library held to
+the same level (GLIBC_TUNABLES, which also makes the loader take that build), and the report says
+which of glibc's variants each peer ran. Two builds are compared with each other in one process too, both files
 opened side by side, their repetitions interleaved, the one opened first alternating from round to
 round. The whole run of strdemo is timed as processes, rounds interleaved, against bench/floor.c,
 beside callgrind's count. The measurements keep Google Benchmark's own output of every process, and
 the whole runs' times."""
 import argparse
+import functools
 import json
 import lzma
 import os
@@ -47,7 +48,6 @@ def size_text(n):
     if n >= KIB and n % KIB == 0:
         return f"{n // KIB} KiB"
     return f"{n} B"
-
 
 
 def the_trace():
@@ -431,8 +431,7 @@ class Figures:
 
     def times(self, level, i):
         """The median time of a call in ns, ours and the peer's, over every process."""
-        return tuple(statistics.median(pooled([repetition_times(report)[name] for report in self.reports(level, i)]))
-                     for name in self.names(level, i))
+        return median_times(self.reports(level, i), self.names(level, i))
 
     def below(self, upper):
         return self.measured[self.measured.index(upper) - 1]
@@ -445,9 +444,8 @@ class Figures:
                 for report in self.build_reports(upper, case)]
 
     def build_times(self, upper, case):
-        return tuple(statistics.median(pooled([repetition_times(report)[f"{level}:{case}"]
-                                               for report in self.build_reports(upper, case)]))
-                     for level in (upper, self.below(upper)))
+        names = [f"{level}:{case}" for level in (upper, self.below(upper))]
+        return median_times(self.build_reports(upper, case), names)
 
     def whole_ratios(self, name):
         return [[a / b for a, b in zip(r["whole"]["seconds"][name], r["whole"]["seconds"]["floor"])]
@@ -461,12 +459,18 @@ class Figures:
         return goal_of(GOALS.get(self.comparisons[i], {}), level, self.levels)
 
 
+def median_times(reports, names):
+    """The median time in ns of each named case over every process's report, in the names' order."""
+    return tuple(statistics.median(pooled([repetition_times(report)[name] for report in reports])) for name in names)
+
+
 def build_goal(upper, case):
     """The goal of upper's time over the build below it at case, and whether it is NOT_SLOWER's."""
     goal = BUILD_GOALS.get((upper, case))
     return (NOT_SLOWER, True) if goal is None else (goal, False)
 
 
+@functools.cache
 def compare_tools():
     """Google Benchmark's comparison tools (compare.py's gbench, Debian's libbenchmark-tools), and
     None; or None and what is missing."""
@@ -597,7 +601,8 @@ def whole_table(f):
             counts = [f"{counted[0] / counted[1]:.3f}", f"{counted[0]} / {counted[1]}"]
             counts += goal_cells([[counted[0] / counted[1]]], WHOLE_RUN_GOAL)
         else:
-            counts = [f"not measured: {f.rounds[0]['whole'].get('instructions_not_measured', 'no valgrind')}", "", "", ""]
+            why = f.rounds[0]["whole"].get("instructions_not_measured", "no valgrind")
+            counts = [f"not measured: {why}", "", "", ""]
         lines.append(row([what] + figure_cells(f.whole_ratios(name)) + [times] + counts))
     return lines
 
@@ -774,7 +779,8 @@ def write_command(args):
            "falls within it, the processes disagree, and the verdict is \"within the spread\". The goal of each "
            "build against the one below, \"not slower\", is not met only where every process's median and the "
            "middle half of the ratios lie above 1. The times are the median time of a call, ours and the peer's, "
-           "with from 4 KiB the bytes a second they make; `report.py verdicts` puts ""the verdicts of several measurements side by side.", "",
+           "with from 4 KiB the bytes a second they make; `report.py verdicts` puts the verdicts of several "
+           "measurements side by side.", "",
            "The peers, each on the same strings as ours, at the same addresses (below 4 KiB, sixteen strings of the "
            "length in turn, one call each, so that no call reads what the one before it stored): for `mystrlen`, "
            "what a program would write instead, `printf(\"%dmystl\", 100)` then `strlen`, up to 1 KiB; the "
@@ -848,12 +854,15 @@ def verdicts_command(args):
             columns.append({goal: (v, figure) for goal, v, figure in goal_summary(Figures(json.load(file)))})
     names = [os.path.basename(path) for path in args.measurements]
     lines = [row(["goal"] + names + ["same verdict"]), row(["---"] * (len(names) + 2))]
+    differ = False
     for goal in dict.fromkeys(goal for column in columns for goal in column):
-        cells = [column.get(goal, ("not measured", ""))  for column in columns]
-        same = "yes" if len({v for v, _ in cells}) == 1 else "**no**"
-        lines.append(row([goal] + [f"{v} ({figure})" if figure else v for v, figure in cells] + [same]))
+        cells = [column.get(goal, ("not measured", "")) for column in columns]
+        same = len({v for v, _ in cells}) == 1
+        differ = differ or not same
+        lines.append(row([goal] + [f"{v} ({figure})" if figure else v for v, figure in cells]
+                         + ["yes" if same else "**no**"]))
     print("\n".join(lines))
-    return 0 if all(line.endswith("| yes |") for line in lines[2:]) else 1
+    return 1 if differ else 0
 
 
 def main():

@@ -14,21 +14,21 @@ import report  # noqa: E402
 # middle half of all the ratios, at most the goal, wholly above it, or neither.
 CASES = [
     ([[0.90, 0.92], [0.95, 0.93], [0.91, 0.94]], 1.0, "yes"),  # every process below
-    ([[0.98, 0.99], [1.00, 0.99], [0.99, 0.98]], 1.0, "yes"),  # at the goal, with the tolerance
+    ([[0.98, 0.99], [1.00, 0.99], [0.99, 0.98]], 1.0, "yes"),  # at the goal, spread and all
     ([[0.98, 0.99], [1.01, 1.02], [0.99, 1.00]], 1.0, "within the spread"),  # one process past it
     # Processes in two states, both below the goal: met, whichever the processes land in.
     ([[0.90, 0.91], [1.02, 1.03], [0.91, 0.92], [1.02, 1.02], [1.03, 1.02], [0.90, 0.90]], 1.06, "yes"),
     ([[1.04, 1.05], [1.06, 1.05], [1.03, 1.04]], 1.0, "no"),  # every process above
     # Processes in two states, as short cases land: the goal between them decides nothing.
     ([[0.86, 0.87], [1.29, 1.30], [0.93, 0.92], [1.35, 1.34], [1.35, 1.36], [0.87, 0.88]], 1.2, "within the spread"),
-    # One process that a neighbour disturbed, at either end, moves neither the figure nor its tolerance.
+    # One process that a neighbour disturbed, at either end, moves neither the figure nor its spread.
     ([[0.90, 0.91], [0.91, 0.90], [0.92, 0.91], [0.90, 0.92], [0.91, 0.91], [1.60, 1.70]], 1.0, "yes"),
     ([[1.10, 1.11], [1.11, 1.10], [1.12, 1.11], [1.10, 1.12], [1.11, 1.11], [0.50, 0.40]], 1.0, "no"),
     # Processes that agree, each of whose repetitions vary widely: the middle half decides.
     ([[0.90, 1.10, 0.90, 1.10], [0.90, 1.10, 0.92, 1.08], [0.91, 1.09, 0.90, 1.10]], 1.05, "within the spread"),
     # Tight processes far from the goal, one repetition each.
     ([[0.58], [0.57], [0.59], [0.58]], 0.7, "yes"),
-    ([[1.05]], 1.0, "no"),  # one process, one ratio: its own tolerance of nothing
+    ([[1.05]], 1.0, "no"),  # one process, one ratio: a spread of nothing
     ([[1.00]], 1.0, "yes"),
 ]
 

@@ -13,8 +13,8 @@ function(strkit_operation_matches unit out)
     set(${out} "${STRKIT_EVERY_OPERATION_TESTS}|^[A-Z][a-z]*[.](${suites})[.]" PARENT_SCOPE)
 endfunction()
 
-# strkit_test_labels(NAME OUT [LABEL...]): OUT is the labels of the test NAME, or, without the
-# operations', of the tests whose names start with NAME.
+# strkit_test_labels(NAME OUT [LABEL...]): OUT is the labels of the test NAME, or of the tests
+# whose names start with NAME (whose suites' operations strkit_operation_labels_script adds).
 function(strkit_test_labels name out)
     string(REGEX REPLACE "[.].*" "" area "${name}")
     string(TOLOWER "${area}" area)

@@ -97,57 +97,44 @@ read(packaging/rpm/strkit.spec rpm)
 matches("\n%{_mandir}/man3/([a-z0-9_]+)\\.3\\*" "${rpm}" pages)
 differs("packaging/rpm/strkit.spec's manual pages" "strkit;${UNITS}" "${pages}")
 
-# Every unit is called by the consumer program, the fuzzer and the unit tables, and named in the
-# README.
-foreach(file tests/consumer/consumer.c tests/fuzz/fuzz_operations.cpp tests/mystr_test.cpp)
+# each_named(FILE WHAT PATTERN UNIT...): FILE holds PATTERN, <unit> replaced by each UNIT's name,
+# or is named, saying it does not WHAT the unit.
+function(each_named file what pattern)
     read(${file} text)
-    foreach(unit IN LISTS UNITS)
-        string(FIND "${text}" "${unit}(" at)
-        if(at EQUAL -1)
-            message(SEND_ERROR "${file} does not call ${unit}")
-        endif()
-    endforeach()
-endforeach()
-# The callers' programs: the threaded callers call every unit, and the programs whose buffers lie
-# at a page's edge or at odd addresses every unit that reads them. The benchmark has a case of each.
-foreach(check "tests/callers/threaded_callers.c|${UNITS}|call" "tests/callers/edge_buffers.c|${BUFFER_USERS}|call"
-        "tests/callers/odd_buffers.c|${BUFFER_USERS}|call" "bench/strkit_bench.cpp|${UNITS}|register a case of")
-    string(REPLACE "|" ";" check "${check}")
-    list(POP_FRONT check file)
-    list(POP_BACK check what)
-    read(${file} text)
-    foreach(unit IN LISTS check)
-        if(what STREQUAL "call")
-            string(FIND "${text}" "${unit}(" at)
-        else()
-            string(FIND "${text}" "cases(\"${unit}" at)
-        endif()
+    foreach(unit IN LISTS ARGN)
+        string(REPLACE "<unit>" "${unit}" wanted "${pattern}")
+        string(FIND "${text}" "${wanted}" at)
         if(at EQUAL -1)
             message(SEND_ERROR "${file} does not ${what} ${unit}")
         endif()
     endforeach()
+endfunction()
+# Every unit is called by the consumer program, the fuzzer and the unit tables, and named in the
+# README.
+foreach(file tests/consumer/consumer.c tests/fuzz/fuzz_operations.cpp tests/mystr_test.cpp)
+    each_named(${file} call "<unit>(" ${UNITS})
 endforeach()
+each_named(README.md name "`<unit>`" ${UNITS})
+# The callers' programs: the threaded callers call every unit, and the programs whose buffers lie
+# at a page's edge or at odd addresses every unit that reads them. The benchmark has a case of each.
+each_named(tests/callers/threaded_callers.c call "<unit>(" ${UNITS})
+each_named(tests/callers/edge_buffers.c call "<unit>(" ${BUFFER_USERS})
+each_named(tests/callers/odd_buffers.c call "<unit>(" ${BUFFER_USERS})
+each_named(bench/strkit_bench.cpp "register a case of" "cases(\"<unit>" ${UNITS})
 
 # Prose that counts the operations counts the units.
 list(LENGTH UNITS count)
 set(numbers one two three four five six seven eight nine ten eleven twelve)
 math(EXPR index "${count} - 1")
 list(GET numbers ${index} number)
+list(JOIN numbers "|" any_number)
 foreach(file string/mystr.h string/mystrbuf.h string/internal/buffers.h CMakeLists.txt README.md HACKING.md man/strkit.3)
     read(${file} text)
-    string(REGEX MATCHALL "(^|[^a-z])(one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve)( string)? (operations|units|functions)" counts "${text}")
+    string(REGEX MATCHALL "(^|[^a-z])(${any_number})( string)? (operations|units|functions)" counts "${text}")
     foreach(stated IN LISTS counts)
         if(NOT stated MATCHES "[^a-z]?${number} ")
             string(STRIP "${stated}" stated)
             message(SEND_ERROR "${file} says \"${stated}\": the records hold ${number}")
         endif()
     endforeach()
-endforeach()
-
-read(README.md readme)
-foreach(unit IN LISTS UNITS)
-    string(FIND "${readme}" "`${unit}`" at)
-    if(at EQUAL -1)
-        message(SEND_ERROR "README.md does not name `${unit}`")
-    endif()
 endforeach()
