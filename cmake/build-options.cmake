@@ -90,6 +90,10 @@ endif()
 # Warnings for everything the project compiles.
 add_library(strkit_warnings INTERFACE)
 target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+# gcc's notes and warnings that passing or returning a 64-byte vector changed its ABI (in gcc 4.6,
+# or without AVX-512 enabled, as the tests' SIMDe build of that code is) concern calls between
+# files built apart; the functions that take vectors are each unit's or test's own, internal ones.
+target_compile_options(strkit_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
 # gcc's sanitizers change what its flow analysis sees, and it warns of values "maybe used
 # uninitialised" in the C++ library's own headers (std::regex) that no plain build warns of.
 if(STRKIT_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

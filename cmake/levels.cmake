@@ -38,13 +38,78 @@ strkit_level(x86-64-v3 FEATURES avx avx2 bmi bmi2 f16c fma lzcnt movbe xsave
     WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}" GLIBC_CODE AVX2)
 strkit_level(x86-64-v4 FEATURES avx512f avx512bw avx512cd avx512dq avx512vl BEYOND_VALGRIND
     WIDEST 64 INSTRUCTION "%zmm" GLIBC_CODE "EVEX 512-bit")
-# The extensions of gcc 12 and clang 14 that no level has.
-set(STRKIT_UNLEVELLED_FEATURES 3dnow abm adx aes amx-bf16 amx-int8 amx-tile avx5124fmaps avx5124vnniw
-    avx512bf16 avx512bitalg avx512er avx512fp16 avx512ifma avx512pf avx512vbmi avx512vbmi2 avx512vnni
-    avx512vp2intersect avx512vpopcntdq avxvnni cldemote clflushopt clwb clzero enqcmd fma4 fsgsbase gfni
-    hle hreset invpcid kl lwp movdir64b movdiri mwaitx pclmul pconfig pku prefetchwt1 prfchw ptwrite rdpid
-    rdrnd rdseed rtm serialize sgx sha shstk sse4a tbm tsxldtrk uintr vaes vpclmulqdq waitpkg wbnoinvd
-    widekl xop xsavec xsaveopt xsaves)
+# The extensions of gcc 12 and clang 14 to 16 that no level has.
+set(STRKIT_UNLEVELLED_FEATURES 3dnow 3dnowa abm adx aes amx-bf16 amx-fp16 amx-int8 amx-tile avx5124fmaps
+    avx5124vnniw avx512bf16 avx512bitalg avx512er avx512fp16 avx512ifma avx512pf avx512vbmi avx512vbmi2
+    avx512vnni avx512vp2intersect avx512vpopcntdq avxifma avxneconvert avxvnni avxvnniint8 cldemote
+    clflushopt clwb clzero cmpccxadd enqcmd fma4 fsgsbase gfni hle hreset invpcid kl lwp movdir64b movdiri
+    mwaitx pclmul pconfig pku prefetchi prefetchwt1 prfchw ptwrite raoint rdpid rdrnd rdseed rtm serialize
+    sgx sha shstk sse4a tbm tsxldtrk uintr vaes vpclmulqdq waitpkg wbnoinvd widekl xop xsavec xsaveopt
+    xsaves)
+# A feature is one level's, or none's.
+set(levelled)
+foreach(level IN ITEMS baseline ${STRKIT_KNOWN_LEVELS})
+    foreach(feature IN LISTS STRKIT_LEVEL_${level}_FEATURES)
+        if(feature IN_LIST levelled OR feature IN_LIST STRKIT_UNLEVELLED_FEATURES)
+            message(FATAL_ERROR "strkit: the feature ${feature} is named twice among the levels' FEATURES "
+                "and STRKIT_UNLEVELLED_FEATURES (cmake/levels.cmake); each belongs to one level, or to none")
+        endif()
+        list(APPEND levelled ${feature})
+    endforeach()
+endforeach()
+
+# The instructions of each level's extensions, and of those of no level ("beyond"), as objdump
+# writes an instruction: its bytes, " | ", then the instruction without its prefixes (lock, rep,
+# notrack, ...); CMake regular expressions, which have no \b: "( |$)" ends a mnemonic. Every build
+# of the library, the modules and the archive is held to them as it is made
+# (check-instructions.cmake), and tests/support/every_extension.s holds one instruction of each.
+# tzcnt is no BMI1 instruction here: it is rep bsf, which a CPU without BMI1 runs as bsf, and
+# compilers emit it for any level where the operand is known not to be zero.
+set(STRKIT_EXTENSIONS)
+function(strkit_extension level name instructions)
+    list(LENGTH STRKIT_EXTENSIONS index)
+    set(STRKIT_EXTENSIONS ${STRKIT_EXTENSIONS} ${index} PARENT_SCOPE)
+    set(STRKIT_EXTENSION_${index}_LEVEL ${level} PARENT_SCOPE)
+    set(STRKIT_EXTENSION_${index}_NAME "${name}" PARENT_SCOPE)
+    set(STRKIT_EXTENSION_${index}_INSTRUCTIONS "${instructions}" PARENT_SCOPE)
+endfunction()
+strkit_extension(x86-64-v2 SSE3
+    [[\| (addsubp[sd]|h(add|sub)p[sd]|lddqu|movddup|movs[hl]dup|fisttp[a-z]*|monitor|mwait)( |$)]])
+strkit_extension(x86-64-v2 SSSE3
+    [[\| (pabs[bwd]|palignr|ph(add|sub)(w|d|sw)|pmaddubsw|pmulhrsw|pshufb|psign[bwd])( |$)]])
+strkit_extension(x86-64-v2 SSE4.1
+    [[\| (blendv?p[sd]|dpp[sd]|extractps|insertps|movntdqa|mpsadbw|packusdw|pblendvb|pblendw|pcmpeqq|pextr[bdq]|pinsr[bdq]|phminposuw|pm(ax|in)(s[bd]|u[wd])|pmov[sz]x[bwd][wdq]|pmuldq|pmulld|ptest|round[ps][sd])( |$)]])
+strkit_extension(x86-64-v2 SSE4.2 [[\| (crc32[bwlq]?|pcmp[ei]str[im]|pcmpgtq)( |$)]])
+strkit_extension(x86-64-v2 POPCNT [[\| popcnt( |$)]])
+strkit_extension(x86-64-v2 CMPXCHG16B [[\| cmpxchg16b( |$)]])
+strkit_extension(x86-64-v2 LAHF-SAHF [[\| (lahf|sahf)( |$)]])
+# VEX (c4, c5: LES and LDS in 32-bit code only) on vector registers.
+strkit_extension(x86-64-v3 "AVX, AVX2, FMA or F16C" [[^c[45] .*\| .*%[xy]mm]])
+strkit_extension(x86-64-v3 BMI1 [[\| (andn|bextr|blsi|blsmsk|blsr)( |$)]])
+strkit_extension(x86-64-v3 BMI2 [[\| (bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx)( |$)]])
+strkit_extension(x86-64-v3 LZCNT [[\| lzcnt( |$)]])
+strkit_extension(x86-64-v3 MOVBE [[\| movbe( |$)]])
+strkit_extension(x86-64-v3 XSAVE [[\| (xsave|xrstor|xgetbv|xsetbv)[a-z0-9]*( |$)]])
+# EVEX (62: BOUND in 32-bit code only), or AVX-512's registers.
+strkit_extension(x86-64-v4 AVX-512 [[^62 |%zmm|%k[0-7]([^0-9]|$)|%[xy]mm(1[6-9]|2[0-9]|3[01])([^0-9]|$)]])
+# AES, PCLMUL, SHA, GFNI, ADX, RDRAND, SSE4a, XOP, TBM, TSX; the VNNI, IFMA and BF16 forms beside AVX
+# (AVX-VNNI, AVX-IFMA, AVX-VNNI-INT8, AVX-NE-CONVERT) and AVX-512's beyond x86-64-v4 (VBMI, VBMI2,
+# BITALG, VPOPCNTDQ, VP2INTERSECT); CMPccXADD, PREFETCHI, RAO-INT; 3DNow!.
+strkit_extension(beyond "an extension of no level"
+    [[\| v?(aes[a-z0-9]+|pclmul[a-z0-9]*|sha(1|256)[a-z0-9]+|gf2p8[a-z0-9]+|adcx|adox|rdrand|rdseed|extrq|insertq|movnts[sd]|vpcmov|vprot[bwdq]|vpperm|vpsh[al][bwdq]|vfrcz[a-z0-9]+|blc[a-z0-9]+|blsfill|blsic|t1mskc|tzmsk|xbegin|xend|xabort|xtest|vpdp[bw][su][a-z0-9]*|vpmadd52[hl]uq|vcvtne[a-z0-9]*|vbcstne[a-z0-9]+|vdpbf16ps|vpermi2b|vpermt2b|vpermb|vpmultishiftqb|vpcompress[bw]|vpexpand[bw]|vpsh[lr]dv?[wdq]|vpshufbitqmb|vpopcnt[bwdq]|vp2intersect[dq]|cmp[a-z]+xadd|prefetchit[01]|aadd|aand|aor|axor|pf[a-z0-9]+|femms)( |$)]])
+
+# The records above as check-instructions.cmake reads them: the levels in order, the baseline first,
+# and the extensions with each one's level.
+set(records "# Written from cmake/levels.cmake when configuring.\n")
+string(APPEND records "set(STRKIT_LEVELS_IN_ORDER baseline ${STRKIT_KNOWN_LEVELS} beyond)\n")
+string(APPEND records "set(STRKIT_EXTENSIONS ${STRKIT_EXTENSIONS})\n")
+foreach(index IN LISTS STRKIT_EXTENSIONS)
+    string(APPEND records "set(STRKIT_EXTENSION_${index}_LEVEL ${STRKIT_EXTENSION_${index}_LEVEL})\n"
+        "set(STRKIT_EXTENSION_${index}_NAME [==[${STRKIT_EXTENSION_${index}_NAME}]==])\n"
+        "set(STRKIT_EXTENSION_${index}_INSTRUCTIONS [==[${STRKIT_EXTENSION_${index}_INSTRUCTIONS}]==])\n")
+endforeach()
+set(STRKIT_EXTENSION_RECORDS "${PROJECT_BINARY_DIR}/cmake/level-extensions.cmake")
+file(CONFIGURE OUTPUT "${STRKIT_EXTENSION_RECORDS}" CONTENT "${records}" @ONLY)
 list(JOIN STRKIT_KNOWN_LEVELS ", " known)
 set(named)
 foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)

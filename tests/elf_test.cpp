@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "level_extensions.h"
 #include "level_instructions.h"
 #include "support/process.h"
 #include "unit_records.h"
@@ -238,96 +239,29 @@ TEST_F(SharedLibrary, EachLevelsBuildUsesItsLevelsInstructions)
     }
 }
 
-// The instruction extensions of each level, and those of none, as objdump shows an instruction:
-// its bytes, " | ", then the instruction without its prefixes (lock, rep, notrack, ...). tzcnt is
-// no BMI1 instruction here: it is rep bsf, which a CPU without BMI1 runs as bsf, and compilers
-// emit it for any level where the operand is known not to be zero.
-struct Extension {
-    const char *level; // "" for the baseline, "beyond" for no level's
-    const char *name;
-    std::regex instructions;
-};
-const Extension extensions[] = {
-    {"x86-64-v2", "SSE3",
-     std::regex(R"(\| (addsubp[sd]|h(add|sub)p[sd]|lddqu|movddup|movs[hl]dup|fisttp\w*|monitor|mwait)\b)")},
-    {"x86-64-v2", "SSSE3",
-     std::regex(R"(\| (pabs[bwd]|palignr|ph(add|sub)(w|d|sw)|pmaddubsw|pmulhrsw|pshufb|psign[bwd])\b)")},
-    {"x86-64-v2", "SSE4.1",
-     std::regex(R"(\| (blendv?p[sd]|dpp[sd]|extractps|insertps|movntdqa|mpsadbw|packusdw|pblendvb|pblendw|)"
-                R"(pcmpeqq|pextr[bdq]|pinsr[bdq]|phminposuw|pm(ax|in)(s[bd]|u[wd])|pmov[sz]x[bwd][wdq]|)"
-                R"(pmuldq|pmulld|ptest|round[ps][sd])\b)")},
-    {"x86-64-v2", "SSE4.2", std::regex(R"(\| (crc32[bwlq]?|pcmp[ei]str[im]|pcmpgtq)\b)")},
-    {"x86-64-v2", "POPCNT", std::regex(R"(\| popcnt\b)")},
-    {"x86-64-v2", "CMPXCHG16B", std::regex(R"(\| cmpxchg16b\b)")},
-    {"x86-64-v2", "LAHF-SAHF", std::regex(R"(\| (lahf|sahf)\b)")},
-    // VEX (c4, c5: LES and LDS in 32-bit code only) on vector registers.
-    {"x86-64-v3", "AVX, AVX2, FMA or F16C", std::regex(R"(^c[45] .*\| .*%[xy]mm)")},
-    {"x86-64-v3", "BMI1", std::regex(R"(\| (andn|bextr|blsi|blsmsk|blsr)\b)")},
-    {"x86-64-v3", "BMI2", std::regex(R"(\| (bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx)\b)")},
-    {"x86-64-v3", "LZCNT", std::regex(R"(\| lzcnt\b)")},
-    {"x86-64-v3", "MOVBE", std::regex(R"(\| movbe\b)")},
-    {"x86-64-v3", "XSAVE", std::regex(R"(\| (xsave|xrstor|xgetbv|xsetbv)\w*\b)")},
-    // EVEX (62: BOUND in 32-bit code only), or AVX-512's registers.
-    {"x86-64-v4", "AVX-512", std::regex(R"(^62 |%zmm|%k[0-7]\b|%[xy]mm(1[6-9]|2[0-9]|3[01])\b)")},
-    {"beyond", "an extension of no level (AES, PCLMUL, SHA, GFNI, ADX, RDRAND, SSE4a, XOP, TBM, TSX)",
-     std::regex(R"(\| v?(aes\w+|pclmul\w*|sha(1|256)\w+|gf2p8\w+|adcx|adox|rdrand|rdseed|extrq|insertq|)"
-                R"(movnts[sd]|vpcmov|vprot[bwdq]|vpperm|vpsh[al][bwdq]|vfrcz\w+|blc\w+|blsfill|blsic|t1mskc|)"
-                R"(tzmsk|xbegin|xend|xabort|xtest)\b)")},
-};
-
-// The levels in order, the baseline first and no level's extensions last.
-int level_rank(const std::string &level)
+// The check that holds each build of the library, the modules and the archive to its level's
+// instructions as they are made (cmake/check-instructions.cmake) finds, in a file holding one
+// instruction of each extension the levels record, every extension above each level and no other:
+// it reads objdump's lines, and the fixture covers the records.
+TEST(Instructions, TheBuildsCheckFindsEveryExtensionAboveALevel)
 {
-    if (level.empty() || level == "baseline")
-        return 0;
-    int rank = 1;
-    for (const auto &[name, instruction] : level_instructions) {
-        if (name == level)
-            return rank;
-        rank++;
+    for (std::size_t rank = 0; rank + 1 < std::size(levels_in_order); rank++) {
+        const std::string level = levels_in_order[rank];
+        ProcessResult r = run_process({CMAKE_COMMAND, "-DFILE=" INSTRUCTION_FIXTURE, "-DLEVEL=" + level,
+                                       "-DRECORDS=" EXTENSION_RECORDS, "-DOBJDUMP=" OBJDUMP,
+                                       "-DREADELF=" READELF, "-DKEEP=ON", "-P", CHECK_INSTRUCTIONS});
+        EXPECT_NE(r.status, 0) << level << ": the check passed the fixture";
+        // CMake folds a message's lines: one line of it again.
+        std::string message = std::regex_replace(r.err, std::regex(R"(\s+)"), " ");
+        for (const auto &[extension_level, name] : extension_records) {
+            auto at = std::find(std::begin(levels_in_order), std::end(levels_in_order),
+                                std::string(extension_level));
+            bool above = at - std::begin(levels_in_order) > static_cast<std::ptrdiff_t>(rank);
+            std::string named = std::string(" of ") + name + " (" + extension_level + ")";
+            EXPECT_EQ(message.find(named) != std::string::npos, above)
+                << level << ": " << named << (above ? " not found" : " found") << " in " << message;
+        }
     }
-    return level == "beyond" ? rank : -1;
-}
-
-// The instructions above a level in a file: for each extension, how many and the first of them.
-std::map<std::string, std::pair<int, std::string>> instructions_above(const std::string &file,
-                                                                      const std::string &level)
-{
-    static const std::regex line(R"(^\s*[0-9a-f]+:\t([0-9a-f ]+?)\s*\t(.*)$)");
-    static const std::regex prefixes(
-        R"(^((lock|rep|repz|repnz|repe|repne|notrack|bnd|data16|addr32|[c-gs]s) )+)");
-    std::map<std::string, std::pair<int, std::string>> found;
-    std::istringstream code(tool({OBJDUMP, "-d", "--insn-width=16", file}));
-    for (std::string text; std::getline(code, text);) {
-        std::smatch m;
-        if (!std::regex_match(text, m, line))
-            continue;
-        std::string instruction = m[1].str() + " | " + std::regex_replace(m[2].str(), prefixes, "");
-        for (const auto &extension : extensions)
-            if (level_rank(extension.level) > level_rank(level) &&
-                std::regex_search(instruction, extension.instructions)) {
-                auto &[count, first] = found[extension.name];
-                if (count++ == 0)
-                    first = instruction;
-            }
-    }
-    return found;
-}
-
-// Each build holds no instruction of an extension above its level, whatever the build's flags
-// (-mbmi2, -msse4.2, -march=native, instrumentation too): each runs on every CPU the loader gives
-// it to. So do the modules and the archive, at STRKIT_MODULE_LEVEL.
-TEST(Instructions, EachBuildHoldsNoneAboveItsLevel)
-{
-    ASSERT_GE(level_rank(MODULE_LEVEL), 0) << MODULE_LEVEL;
-    std::vector<std::pair<std::string, std::string>> files(builds);
-    files.emplace_back(LIBSTRKIT_A, MODULE_LEVEL);
-    for (const auto &record : unit_records)
-        files.emplace_back(std::string(MODULE_DIR) + "/" + record.unit + ".o", MODULE_LEVEL);
-    for (const auto &[file, level] : files)
-        for (const auto &[extension, seen] : instructions_above(file, level))
-            ADD_FAILURE() << file << " (" << (level.empty() ? "baseline" : level) << "): " << seen.first
-                          << " instructions of " << extension << ", the first " << seen.second;
 }
 
 // valgrind's client request (its marker: four rotations of rdi, the third by 61) once in each unit

@@ -218,15 +218,26 @@ struct MaskedBlock {
 // on any CPU.
 #if defined(__AVX512BW__)
 inline constexpr std::size_t widest_block = 64;
+#define STRKIT_TARGET_BLOCKS "64-byte blocks (__AVX512BW__ is defined)"
 #elif defined(__AVX2__)
 inline constexpr std::size_t widest_block = 32;
+#define STRKIT_TARGET_BLOCKS "32-byte blocks (__AVX2__ is defined, __AVX512BW__ not)"
 #else
 inline constexpr std::size_t widest_block = 16;
+#define STRKIT_TARGET_BLOCKS "16-byte blocks (neither __AVX2__ nor __AVX512BW__ is defined)"
 #endif
 #ifdef STRKIT_WIDEST_BLOCK
+#define STRKIT_TEXT(x) #x
+#define STRKIT_TEXT_OF(x) STRKIT_TEXT(x)
 static_assert(widest_block == STRKIT_WIDEST_BLOCK,
-              "the level's record (cmake/levels.cmake) and its target differ");
+              "the level's record (cmake/levels.cmake) gives this build " STRKIT_TEXT_OF(STRKIT_WIDEST_BLOCK)
+              "-byte blocks, its compiler's target " STRKIT_TARGET_BLOCKS ": an option that reached the "
+              "compiler after the level's own (a compiler wrapper's -mavx2 or -march, say) changed the "
+              "level's instruction set; leave it out of the compiler that builds strkit");
+#undef STRKIT_TEXT_OF
+#undef STRKIT_TEXT
 #endif
+#undef STRKIT_TARGET_BLOCKS
 inline constexpr std::size_t wide_blocks_from = 4096;
 template <class... Blocks>
 struct BlockList {
