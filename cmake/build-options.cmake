@@ -93,7 +93,9 @@ target_compile_options(strkit_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshad
 # gcc's notes and warnings that passing or returning a 64-byte vector changed its ABI (in gcc 4.6,
 # or without AVX-512 enabled, as the tests' SIMDe build of that code is) concern calls between
 # files built apart; the functions that take vectors are each unit's or test's own, internal ones.
+# Optimised at link time (a distribution's -flto), the link warns again, so it takes the flag too.
 target_compile_options(strkit_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
+target_link_options(strkit_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
 # gcc's sanitizers change what its flow analysis sees, and it warns of values "maybe used
 # uninitialised" in the C++ library's own headers (std::regex) that no plain build warns of.
 if(STRKIT_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

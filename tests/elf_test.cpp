@@ -314,17 +314,6 @@ Names segment_flags(const std::string &file, const std::string &type)
     return flags;
 }
 
-// The compiler options recorded in each compile unit's debug information.
-std::vector<std::string> producers(const std::string &file)
-{
-    std::vector<std::string> found;
-    std::string text = tool({READELF, "--debug-dump=info", file});
-    std::regex producer(R"(DW_AT_producer\s*:.*?\): (.*))");
-    for (std::sregex_iterator it(text.begin(), text.end(), producer), end; it != end; ++it)
-        found.push_back((*it)[1]);
-    return found;
-}
-
 struct Hardened {
     const char *file;
     bool program; // a position-independent executable, not a shared library
@@ -374,28 +363,58 @@ TEST_F(Hardening, SearchPathsNameFolders)
         }
 }
 
+// The disassembly of one function, from its address to its end.
+std::string disassembly(const std::string &file, const std::string &function)
+{
+    std::string text = tool({OBJDUMP, "-d", "--no-show-raw-insn", "--disassemble=" + function, file});
+    auto start = text.find("<" + function + ">:\n");
+    EXPECT_NE(start, std::string::npos) << file << ": no function " << function;
+    return start == std::string::npos ? "" : text.substr(start);
+}
+
+// The first instruction of a function, as objdump writes it.
+std::string first_instruction(const std::string &file, const std::string &function)
+{
+    std::smatch m;
+    std::string code = disassembly(file, function);
+    return std::regex_search(code, m, std::regex(R"(\n\s*[0-9a-f]+:\s+(\S+))")) ? m[1].str() : "";
+}
+
+// What the code does, not what the compiler recorded of its options: a program optimised at link
+// time records the link's. Code built as the library and the programs are shows each protection;
+// the programs' own code refers to the stack protector's failure, and every function the loader
+// or a caller reaches starts at an indirect branch's landing pad.
 TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
 {
-    for (const auto &h : hardened) {
-        auto units = producers(h.file);
-        if (units.empty())
-            GTEST_SKIP() << "built without debug information, which records the compiler's options";
-        // -fstack-protector-all guards more than -strong; a program optimised at link time
-        // records the link's options, which may name it.
-        for (const auto &options : units)
-            for (const char *option :
-                 {"-fstack-protector-(strong|all)", "-fstack-clash-protection", "-fcf-protection"})
-                EXPECT_TRUE(std::regex_search(options, std::regex(option)))
-                    << h.file << ": " << option << " in " << options;
+    std::string frames = disassembly(HARDENED_FRAMES, "main");
+    EXPECT_TRUE(std::regex_search(frames, std::regex(R"((or|mov)q?\s+\$0x0,(0x[0-9a-f]+)?\(%rsp\))")))
+        << HARDENED_FRAMES << ": no stack-clash probe in a frame of 64 KiB:\n" << frames;
+    for (const char *file : {HARDENED_FRAMES, STRDEMO, STRDEMO_OBJECTS, STRDEMO_TRACED, THREADDEMO}) {
+        EXPECT_EQ(symbols(file, true).undefined.count("__stack_chk_fail"), 1u) << file;
+        EXPECT_EQ(first_instruction(file, "main"), "endbr64") << file;
     }
-    // The programs' frames with arrays are checked; the library's functions have none to protect.
-    for (const char *program : {STRDEMO, THREADDEMO})
-        EXPECT_EQ(symbols(program, true).undefined.count("__stack_chk_fail"), 1u) << program;
+    // The library's functions have no frame to protect. Linked without the start files, its own
+    // code alone decides its note, which the loader reads to enable IBT and shadow stacks.
     for (const auto &[library, level] : builds) {
         std::string notes = tool({READELF, "-n", library});
         EXPECT_NE(notes.find("x86 feature: IBT, SHSTK"), std::string::npos) << library << ": " << notes;
+        for (const auto &operation : operations)
+            EXPECT_EQ(first_instruction(library, operation), "endbr64") << library << ": " << operation;
     }
 }
+
+#ifdef __clang__
+// The compiler options clang recorded in each compile unit's debug information.
+std::vector<std::string> producers(const std::string &file)
+{
+    std::vector<std::string> found;
+    std::string text = tool({READELF, "--debug-dump=info", file});
+    std::regex producer(R"(DW_AT_producer\s*:.*?\): (.*))");
+    for (std::sregex_iterator it(text.begin(), text.end(), producer), end; it != end; ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+#endif
 
 TEST_F(Hardening, ProgramsUseTheCheckedFunctions)
 {

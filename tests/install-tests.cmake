@@ -11,8 +11,7 @@ foreach(level IN LISTS STRKIT_HWCAPS_LEVELS)
 endforeach()
 list(JOIN level_dirs " " level_dirs)
 list(JOIN STRKIT_TRACED_PROGRAM_UNITS " " traced_units)
-set(install_environment "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}" "CMAKE_GENERATOR=${CMAKE_GENERATOR}"
-    "STRKIT_CONSUMER_FLAGS=${instrument_flags}" "STRKIT_UNITS=${units}"
+set(install_environment ${builder_environment} "STRKIT_CONSUMER_FLAGS=${instrument_flags}" "STRKIT_UNITS=${units}"
     "STRKIT_TRACED_PROGRAM_UNITS=${traced_units}"
     "STRKIT_LEVEL_DIRS=${level_dirs}" "STRKIT_PREFIX=${CMAKE_INSTALL_PREFIX}" "STRKIT_BINDIR=${CMAKE_INSTALL_BINDIR}"
     "STRKIT_LIBDIR=${CMAKE_INSTALL_LIBDIR}" "STRKIT_INCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}"
@@ -74,7 +73,7 @@ strkit_install_consumer_test(Install.cmake
         --build-generator "${CMAKE_GENERATOR}"
         --build-options "-Dstrkit_DIR=${dest}${cmake_package_dir}" "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
             "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-            "-DCMAKE_C_FLAGS=${instrument_flags}" "-DCMAKE_CXX_FLAGS=${instrument_flags}"
+            "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS} ${instrument_flags}" "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS} ${instrument_flags}"
         --test-command "${CMAKE_CTEST_COMMAND}" --output-on-failure --no-tests=error)
 set_tests_properties(${checks_of_installed} PROPERTIES FIXTURES_REQUIRED installed)
 

@@ -1,7 +1,7 @@
 # Included by tests/CMakeLists.txt, in its scope: the tests that build strkit again in a folder of their own.
 
 # A test that configures and builds strkit, or a parent project of it, in a folder of its own, with
-# the build's compilers and generator; the parallelism of its builds is the builder's
+# the builder's toolchain (builder_environment); the parallelism of its builds is the builder's
 # (CMAKE_BUILD_PARALLEL_LEVEL, passed on from the environment): bash SCRIPT SOURCE_DIR WORK [ARG...].
 # Labelled whole-build, as the subprojects' tests are: the presets' test runs leave them out but for
 # the build-types workflow's, so that they run once.
@@ -11,9 +11,7 @@ function(strkit_configure_test name script work)
                 ${ARGN})
     strkit_label_tests(${name} LABELS whole-build)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
-        ENVIRONMENT "CC=${CMAKE_C_COMPILER};CXX=${CMAKE_CXX_COMPILER};CMAKE_GENERATOR=${CMAKE_GENERATOR};\
-CFLAGS=${CMAKE_C_FLAGS};CXXFLAGS=${CMAKE_CXX_FLAGS};LDFLAGS=${CMAKE_SHARED_LINKER_FLAGS};\
-STRKIT_INSTRUMENTED=${STRKIT_INSTRUMENTED}")
+        ENVIRONMENT "${builder_environment};STRKIT_INSTRUMENTED=${STRKIT_INSTRUMENTED}")
 endfunction()
 
 if(STRKIT_HAVE_BINUTILS)
@@ -53,8 +51,8 @@ foreach(mode add_subdirectory fetchcontent)
         set(options)
         if(form STREQUAL "programs")
             string(APPEND name ".programs")
-            set(options -DSTRKIT_PROGRAMS=ON -DSTRKIT_INSTALL=ON "-DCMAKE_C_FLAGS=${parent_warnings}"
-                "-DCMAKE_CXX_FLAGS=${parent_warnings}")
+            set(options -DSTRKIT_PROGRAMS=ON -DSTRKIT_INSTALL=ON "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS} ${parent_warnings}"
+                "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS} ${parent_warnings}")
         endif()
         add_test(NAME ${name}
             COMMAND "${CMAKE_CTEST_COMMAND}"
@@ -64,7 +62,7 @@ foreach(mode add_subdirectory fetchcontent)
                 --build-options "-DSTRKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" -DWITH_FETCHCONTENT=${with_fetchcontent}
                     "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}" "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}" ${options}
                 --test-command "${CMAKE_CTEST_COMMAND}" --output-on-failure --no-tests=error)
-        set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${builder_environment}")
         strkit_label_tests(${name} LABELS whole-build)
     endforeach()
 endforeach()
@@ -74,7 +72,7 @@ add_test(NAME Subproject.fetchcontent-url
         "${CMAKE_CURRENT_BINARY_DIR}/subproject-fetchcontent-url" "${CMAKE_CTEST_COMMAND}"
         --build-generator "${CMAKE_GENERATOR}")
 set_tests_properties(Subproject.fetchcontent-url PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
-    ENVIRONMENT "CC=${CMAKE_C_COMPILER};CXX=${CMAKE_CXX_COMPILER}")
+    ENVIRONMENT "${builder_environment}")
 strkit_label_tests(Subproject.fetchcontent-url LABELS whole-build)
 
 # Every build type, with the flags that distributions add, gives the same interface: the ELF, ABI
@@ -108,13 +106,15 @@ if(STRKIT_BUILD_TYPES)
                     --output-on-failure)
         # One whole build at a time, with all the builder's parallelism: several at once, each
         # linking with the distributions' -flto=auto, ran a 24 GiB machine out of memory.
-        set_tests_properties(Build.${name} PROPERTIES TIMEOUT 900 RESOURCE_LOCK strkit_whole_build)
+        set_tests_properties(Build.${name} PROPERTIES TIMEOUT 900 RESOURCE_LOCK strkit_whole_build
+            ENVIRONMENT "${builder_environment}")
         strkit_label_tests(Build.${name} LABELS build-types)
     endfunction()
     foreach(type Debug Release RelWithDebInfo MinSizeRel)
         strkit_build_test(${type} build-${type} "elf|abi|install" -DCMAKE_BUILD_TYPE=${type})
-        set_tests_properties(Build.${type} PROPERTIES
-            ENVIRONMENT "CFLAGS=${flags};CXXFLAGS=${flags};LDFLAGS=${link_flags}")
+        set_property(TEST Build.${type} APPEND PROPERTY ENVIRONMENT
+            "CFLAGS=${CMAKE_C_FLAGS} ${flags}" "CXXFLAGS=${CMAKE_CXX_FLAGS} ${flags}"
+            "LDFLAGS=${CMAKE_SHARED_LINKER_FLAGS} ${link_flags}")
     endforeach()
     # Builds for one level beside the baseline, and for none: every test of the library, the
     # install and the ELF files takes its levels from the build's list.
@@ -143,8 +143,8 @@ if(STRKIT_BUILD_TYPES)
             set(march_flags "${features}")
         endif()
         strkit_build_test(March.${march} build-march-${march} "elf|library|strdemo|install")
-        set_tests_properties(Build.March.${march} PROPERTIES
-            ENVIRONMENT "CFLAGS=-O2 -g ${march_flags};CXXFLAGS=-O2 -g ${march_flags}")
+        set_property(TEST Build.March.${march} APPEND PROPERTY ENVIRONMENT
+            "CFLAGS=${CMAKE_C_FLAGS} -O2 -g ${march_flags}" "CXXFLAGS=${CMAKE_CXX_FLAGS} -O2 -g ${march_flags}")
     endforeach()
     # Installs as packagers and users lay them out, where the build tree's programs must find the
     # library as the installed ones do, and the installed strdemo keeps its RUNPATH unless the
@@ -164,8 +164,7 @@ if(STRKIT_BUILD_TYPES)
     add_test(NAME Build.Paths
         COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/options/paths.sh" "${PROJECT_SOURCE_DIR}"
                 "${CMAKE_CURRENT_BINARY_DIR}/build-paths" "elf|install|library|strdemo")
-    set_tests_properties(Build.Paths PROPERTIES TIMEOUT 900
-        ENVIRONMENT "CC=${CMAKE_C_COMPILER};CXX=${CMAKE_CXX_COMPILER};CMAKE_GENERATOR=${CMAKE_GENERATOR}")
+    set_tests_properties(Build.Paths PROPERTIES TIMEOUT 900 ENVIRONMENT "${builder_environment}")
     strkit_label_tests(Build.Paths LABELS build-types)
     # Installs as packagers configure them, each staged below a DESTDIR of its own by the install
     # tests: a RUNPATH forbidden; and a build without optimisation (DEB_BUILD_OPTIONS=noopt), whose

@@ -7,9 +7,9 @@
 # builds
 # beside the baseline's, each as LEVEL=DIR, DIR its folder below the libdir), STRKIT_PREFIX,
 # STRKIT_LIBDIR, STRKIT_INCLUDEDIR, STRKIT_BINDIR, STRKIT_MANDIR, STRKIT_DOCDIR, STRKIT_CMAKEDIR
-# (the install's directories, as configured), STRKIT_SKIP_INSTALL_RPATH, CC and CXX (the
-# compilers), CMAKE_GENERATOR (the build's, for the consumers' CMake projects) and
-# STRKIT_CONSUMER_FLAGS (flags for compiling and linking the consumers).
+# (the install's directories, as configured), STRKIT_SKIP_INSTALL_RPATH, CC, CXX, CFLAGS,
+# CXXFLAGS, LDFLAGS, CMAKE_TOOLCHAIN_FILE and CMAKE_GENERATOR (the builder's, for the consumers'
+# builds) and STRKIT_CONSUMER_FLAGS (the instrumentation's flags for compiling and linking them).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 consumer=$(cd "$here/../consumer" && pwd) # the consumer program, and its CMake project

@@ -21,7 +21,7 @@ project() {
         "executable('consumer', 'consumer.c', dependencies: strkit)" >project/meson.build
 }
 project "$version"
-CC="${cc[*]}" CFLAGS=$flags_text LDFLAGS=$flags_text meson setup build project >setup.log 2>&1 ||
+CC="${cc[*]}" CFLAGS="${CFLAGS:-} $flags_text" LDFLAGS="${LDFLAGS:-} $flags_text" meson setup build project >setup.log 2>&1 ||
     { cat setup.log >&2; exit 1; }
 meson compile -C build >compile.log 2>&1 || { cat compile.log >&2; exit 1; }
 same "the Meson consumer" "$(expect)" "$(LD_LIBRARY_PATH=$dest$full_libdir build/consumer)"

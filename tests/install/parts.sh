@@ -20,8 +20,8 @@ consumer() {
     done
     package=$(dirname "$(find "$tree" -name strkitConfig.cmake)")
     cmake -S "$consumer" -B "$work/$name/build" "-Dstrkit_DIR=$package" "-DPARTS=$parts" \
-        "-DCMAKE_C_COMPILER=${CC:-cc}" "-DCMAKE_C_FLAGS=$flags_text" \
-        "-DCMAKE_CXX_COMPILER=${CXX:-c++}" "-DCMAKE_CXX_FLAGS=$flags_text" >"$work/$name.log" 2>&1
+        "-DCMAKE_C_COMPILER=${CC:-cc}" "-DCMAKE_C_FLAGS=${CFLAGS:-} $flags_text" \
+        "-DCMAKE_CXX_COMPILER=${CXX:-c++}" "-DCMAKE_CXX_FLAGS=${CXXFLAGS:-} $flags_text" >"$work/$name.log" 2>&1
 }
 # serves NAME PARTS REMOVED...: the consumer of PARTS builds and runs against DEST without REMOVED.
 serves() {

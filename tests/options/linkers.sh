@@ -19,14 +19,30 @@ link_flags() {
     local flags="${LDFLAGS:-} -fuse-ld=$linker $*"
     printf '%s\n' "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
 }
+# shellcheck source=../support/library-dir.sh
+. "$(dirname "$0")/../support/library-dir.sh"
+# links LINKER [FLAG...]: whether a shared object links with LINKER and FLAGs, the error if not.
+read -r -a cc <<<"${CC:-cc}"
+probe=$work/probe
+mkdir -p "$probe" && echo 'int strkit_probe(void) { return 0; }' >"$probe/probe.c"
+links() { "${cc[@]}" -shared -fPIC "-fuse-ld=$1" "${@:2}" "$probe/probe.c" -o "$probe/$1.so" 2>&1; }
+read -r -a builder_flags <<<"${LDFLAGS:-}"
 linkers=()
 for linker in bfd gold lld; do
-    if command -v "ld.$linker" >/dev/null; then
-        linkers+=("$linker")
-    else
+    if ! command -v "ld.$linker" >/dev/null; then
         echo "linkers.sh: no ld.$linker here, left out"
+    elif error=$(links "$linker" "${builder_flags[@]}"); then
+        linkers+=("$linker")
+    elif links "$linker" >/dev/null; then
+        # Fedora's -z pack-relative-relocs, which gold does not know, and its package note's -dT,
+        # which lld does not: the builder's flags choose the linker.
+        echo "linkers.sh: ld.$linker refuses the builder's link flags ($LDFLAGS), left out: $(head -1 <<<"$error")"
+    else
+        echo "linkers.sh: ld.$linker links nothing here: $error" >&2
+        status=1
     fi
 done
+((${#linkers[@]})) || { echo "linkers.sh: no linker to try" >&2; exit 1; }
 build=$work/library
 for linker in "${linkers[@]}"; do
     mapfile -t flags < <(link_flags "$linker" -Wl,-z,defs -Wl,--no-undefined)
@@ -37,7 +53,13 @@ for linker in "${linkers[@]}"; do
         status=1
         continue
     fi
-    while IFS= read -r -d '' library; do
+    lib=$(library_dir "$build") || { status=1; continue; }
+    mapfile -d '' -t libraries < <(find "$lib" -name libstrkit.so -print0)
+    if ((${#libraries[@]} == 0)); then
+        echo "$linker: no libstrkit.so in $lib" >&2
+        status=1
+    fi
+    for library in "${libraries[@]}"; do
         defined=$(nm -D --defined-only "$library" | awk '{ print $3 }' | sort | tr '\n' ' ')
         if [[ "$defined" != "$expected" ]]; then
             echo "$linker: ${library#"$build"/} defines: $defined" >&2
@@ -53,7 +75,7 @@ for linker in "${linkers[@]}"; do
                 status=1
                 ;;
         esac
-    done < <(find "$build/lib" -name libstrkit.so -print0)
+    done
 done
 # An instrumented build (the builder's -fsanitize=, --coverage) refers to the instrumentation's runtime
 # too, and links the library without the check (string/CMakeLists.txt).

@@ -11,7 +11,8 @@
 # (packaging/rpm/rpmlint.toml), reports no error in the recipe and the packages but invalid-soname.
 # The build leaves the suite out (--without check): it runs with a distribution's flags in
 # Package.debian and in every workflow, and a build root's rpm database knows none of the Fedora
-# names in BuildRequires (--nodeps).
+# names in BuildRequires (--nodeps); the recipe's default, checked, keeps it on. It builds as on a
+# host whose CMake installs to lib64 (tests/support/lib64-host.sh).
 set -euo pipefail
 source=$1 work=$2
 fail() { echo "rpm.sh: $*" >&2; exit 1; }
@@ -31,8 +32,13 @@ release_tarball=$(bash "$source/packaging/source-tarball.sh" HEAD "$work")
 mkdir -p "$work/release/strkit-$version"
 tar -xzf "$release_tarball" -C "$work/release/strkit-$version" --strip-components=1
 tar -C "$work/release" -czf "$work/sources/strkit-$version.tar.gz" "strkit-$version"
-if ! rpmbuild --define "_topdir $work/top" --define "_sourcedir $work/sources" \
-        --load "$source/packaging/rpm/fedora-macros" --nodeps --without check -ba "$recipe" >"$work/build.log" 2>&1; then
+macros=$source/packaging/rpm/fedora-macros
+# The recipe's default builds and runs the suite: with its tests on, it needs GoogleTest.
+rpmspec --load "$macros" -q --buildrequires "$recipe" | grep -qx 'gtest-devel' ||
+    fail "strkit.spec without --without check does not build the suite (no gtest-devel in BuildRequires)"
+# As on Fedora, whose CMake installs to lib64 by default (fedora-macros' %cmake names no libdir).
+if ! bash "$source/tests/support/lib64-host.sh" rpmbuild --define "_topdir $work/top" --define "_sourcedir $work/sources" \
+        --load "$macros" --nodeps --without check -ba "$recipe" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log" >&2
     fail "rpmbuild failed (build.log)"
 fi
