@@ -8,7 +8,8 @@ set(STRKIT_MODULE_LEVEL "" CACHE STRING
 
 # One record for each level the loader searches glibc-hwcaps/ for, and the baseline: its name (the
 # loader's, and -march's), the instruction extensions it adds to the level below (as the compilers'
-# -m options name them), the widest block its build uses (blocks.h takes it from the compiler's
+# -m options name them) and the CPU flags that make it (as /proc/cpuinfo names them, which the level
+# tests' runner holds the loader to), the widest block its build uses (blocks.h takes it from the compiler's
 # target macros, checked against this), an instruction that its build's code holds and no lower
 # level's does (as objdump writes it, an ECMAScript regular expression), the hardware
 # capabilities masked so that the C library's own string functions keep to the level too (the
@@ -17,8 +18,8 @@ set(STRKIT_MODULE_LEVEL "" CACHE STRING
 # code (its CPU has no AVX-512), so that the build asks it nothing. STRKIT_LEVEL_<name>_<FIELD>
 # holds each field.
 function(strkit_level name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "BEYOND_VALGRIND" "WIDEST;INSTRUCTION;GLIBC_MASK;GLIBC_CODE" "FEATURES")
-    foreach(field FEATURES BEYOND_VALGRIND WIDEST INSTRUCTION GLIBC_MASK GLIBC_CODE)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BEYOND_VALGRIND" "WIDEST;INSTRUCTION;GLIBC_MASK;GLIBC_CODE" "FEATURES;CPUINFO")
+    foreach(field FEATURES CPUINFO BEYOND_VALGRIND WIDEST INSTRUCTION GLIBC_MASK GLIBC_CODE)
         set(STRKIT_LEVEL_${name}_${field} "${arg_${field}}" PARENT_SCOPE)
     endforeach()
     if(NOT name STREQUAL "baseline")
@@ -33,10 +34,13 @@ set(avx "-AVX,-AVX2,-AVX_Fast_Unaligned_Load,${avx512}")
 strkit_level(baseline FEATURES mmx sse sse2 fxsr
     WIDEST 16 GLIBC_MASK "-SSSE3,-SSE4_1,-SSE4_2,${avx}" GLIBC_CODE SSE2)
 strkit_level(x86-64-v2 FEATURES cx16 sahf popcnt sse3 ssse3 sse4.1 sse4.2 crc32
+    CPUINFO cx16 lahf_lm popcnt pni ssse3 sse4_1 sse4_2
     WIDEST 16 INSTRUCTION "[[:blank:]]v?pshufb " GLIBC_MASK "${avx}" GLIBC_CODE SSE4.2)
 strkit_level(x86-64-v3 FEATURES avx avx2 bmi bmi2 f16c fma lzcnt movbe xsave
+    CPUINFO avx avx2 bmi1 bmi2 f16c fma abm movbe xsave
     WIDEST 32 INSTRUCTION "%ymm" GLIBC_MASK "${avx512}" GLIBC_CODE AVX2)
 strkit_level(x86-64-v4 FEATURES avx512f avx512bw avx512cd avx512dq avx512vl BEYOND_VALGRIND
+    CPUINFO avx512f avx512bw avx512cd avx512dq avx512vl
     WIDEST 64 INSTRUCTION "%zmm" GLIBC_CODE "EVEX 512-bit")
 # The extensions of gcc 12 and clang 14 to 16 that no level has.
 set(STRKIT_UNLEVELLED_FEATURES 3dnow 3dnowa abm adx aes amx-bf16 amx-fp16 amx-int8 amx-tile avx5124fmaps
@@ -131,6 +135,18 @@ endif()
 set(STRKIT_LEVELS baseline ${STRKIT_HWCAPS_LEVELS})
 
 # A level as the builds name it: "baseline" for the empty one, as STRKIT_MODULE_LEVEL may be.
+# The command that runs a program with the build of LEVEL (one of STRKIT_LEVELS, or "" for the
+# baseline) that the loader takes, held to the CPU's flags: tests/support/at-level.sh.
+function(strkit_at_level level out)
+    strkit_level_name("${level}" level)
+    set(flags ${STRKIT_LEVEL_${level}_CPUINFO})
+    if(NOT flags)
+        set(flags none)
+    endif()
+    list(JOIN flags "," flags)
+    set(${out} sh "${PROJECT_SOURCE_DIR}/tests/support/at-level.sh" ${level} ${flags} PARENT_SCOPE)
+endfunction()
+
 function(strkit_level_name level out)
     if(level STREQUAL "")
         set(level baseline)

@@ -33,6 +33,7 @@ foreach(build IN LISTS level_builds)
     list(GET build 1 level)
     list(GET build 2 library)
     list(GET build 3 blocks)
+    strkit_at_level(${level} at_level)
     set(environment)
     if(name MATCHES "[.]portable$")
         set(environment "LD_LIBRARY_PATH=${STRKIT_PORTABLE_V4_LIBRARY_DIR}")
@@ -45,7 +46,7 @@ foreach(build IN LISTS level_builds)
         list(GET record 2 label)
         set(test Library.Levels.${name}.${test_name})
         add_test(NAME ${test}
-            COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/support/at-level.sh" ${level} $<TARGET_FILE:${library}>
+            COMMAND ${at_level} $<TARGET_FILE:${library}>
                     $<TARGET_FILE:strkit_${program}>)
         strkit_label_tests(${test} LABELS ${label})
         list(APPEND tests ${test})
@@ -55,7 +56,7 @@ foreach(build IN LISTS level_builds)
         # The level's own blocks, as the stand-ins run them above.
         set(test Library.Levels.${name}.blocks)
         add_test(NAME ${test}
-            COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/support/at-level.sh" ${level} $<TARGET_FILE:${library}>
+            COMMAND ${at_level} $<TARGET_FILE:${library}>
                     $<TARGET_FILE:${blocks}>)
         strkit_label_tests(${test})
         list(APPEND tests ${test})
@@ -64,7 +65,7 @@ foreach(build IN LISTS level_builds)
         if(name MATCHES "[.]portable$")
             set(test Library.Levels.${name}.callers)
             add_test(NAME ${test}
-                COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/support/at-level.sh" ${level} $<TARGET_FILE:${library}>
+                COMMAND ${at_level} $<TARGET_FILE:${library}>
                         $<TARGET_FILE:strkit_callers_test>)
             strkit_label_tests(${test})
             list(APPEND tests ${test})
