@@ -1,7 +1,7 @@
 // Where the build has no fuzzer (gcc, or clang without STRKIT_FUZZ), a fuzz target is linked with
 // this driver instead, which runs it once on each input it is given, as libFuzzer runs a corpus:
 // the committed seeds become regression tests, and every build compiles the targets. A finding
-// aborts, as under the fuzzer.
+// aborts, as under the fuzzer, after the input's name; the count of inputs run ends the output.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -63,13 +63,16 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<std::uint8_t> bytes;
+    std::size_t ran = 0;
     for (const auto &file : files) {
         if (!read_file(file, bytes)) {
             std::perror(file.c_str());
             return 1;
         }
+        std::fprintf(stderr, "replay: %s (%zu bytes)\n", file.c_str(), bytes.size());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        ran++;
     }
-    std::fprintf(stderr, "replay: %zu inputs, none failed\n", files.size());
+    std::fprintf(stderr, "replay: %zu inputs, none failed\n", ran);
     return 0;
 }
