@@ -19,6 +19,8 @@ if [[ $released != "$commit" ]]; then
     name=$version+git$(TZ=UTC git -C "$top" log -1 --date=format-local:%Y%m%d --format=%cd "$commit").$(git -C "$top" rev-parse --short=12 "$commit")
 fi
 tarball=$dir/strkit-$name.tar.gz
+# Interrupted or failed (a full disk), it leaves no partial tarball.
+trap 'rm -f "$tarball.part"' EXIT
 git -C "$top" -c tar.umask=0022 archive --format=tar --prefix="strkit-$name/" "$commit" | gzip -n -9 >"$tarball.part"
 mv "$tarball.part" "$tarball"
 echo "$tarball"

@@ -48,6 +48,18 @@ if git -C "$source" rev-parse -q --verify "$commit~1" >/dev/null &&
     before=$(cd "$source" && bash packaging/source-tarball.sh "$commit~1" "$work/before")
     [[ $(basename "$before" .tar.gz) != "$name" ]] || fail "the commit before, another tree, gives the same name, $name"
 fi
+# The release commit, the last to set the version, is the release by its hash and checked out
+# (this commit's script, in a clone at that commit).
+release=$(git -C "$source" log -1 --format=%H -G '^ *VERSION [0-9.]+$' "$commit" -- CMakeLists.txt)
+[[ -n $release ]] || fail "no commit sets the version $version"
+git -C "$work/one" checkout -q "$release"
+git -C "$source" show "$commit:packaging/source-tarball.sh" >"$work/one/packaging/source-tarball.sh"
+for named in "$release" HEAD; do
+    mkdir -p "$work/release-$named"
+    got=$(cd "$work/one" && bash packaging/source-tarball.sh "$named" "$work/release-$named")
+    [[ $(basename "$got") == "strkit-$version.tar.gz" ]] || fail "the release commit, as $named, gives $(basename "$got")"
+done
+git -C "$work/one" checkout -q -f "$commit"
 
 # The release's sources, without a repository, lint their own scripts.
 tar -xzf "$one" -C "$work"
