@@ -68,10 +68,8 @@ string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
 set(STRKIT_BUILDER_CXX_FLAGS "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}}")
 separate_arguments(flags UNIX_COMMAND "${CMAKE_C_FLAGS} ${CMAKE_C_FLAGS_${type}} ${STRKIT_BUILDER_CXX_FLAGS} \
 ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
-set(instrumentation ${flags})
-list(FILTER instrumentation INCLUDE REGEX
-    "^(-fsanitize=.*|--coverage|-fprofile-arcs|-fprofile-(instr-)?generate.*|-finstrument-functions|-pg)$")
-list(REMOVE_DUPLICATES instrumentation)
+include("${CMAKE_CURRENT_LIST_DIR}/instrumentation.cmake")
+strkit_instrumenting_flags("${flags}" instrumentation)
 if(STRKIT_SANITIZE)
     list(PREPEND instrumentation -fsanitize=${STRKIT_SANITIZE})
 endif()
