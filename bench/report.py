@@ -846,13 +846,9 @@ def write_command(args):
     return 0
 
 
-def verdicts_command(args):
-    """A row for each goal, a column for each file of measurements: its verdict and figure."""
-    columns = []
-    for path in args.measurements:
-        with open_measurements(path, "rt") as file:
-            columns.append({goal: (v, figure) for goal, v, figure in goal_summary(Figures(json.load(file)))})
-    names = [os.path.basename(path) for path in args.measurements]
+def verdict_table(names, columns):
+    """The table of verdicts_command, and whether any goal's verdicts differ: a row for each goal
+    of any column (each a dict: goal -> (verdict, figure)), "not measured" where a column lacks it."""
     lines = [row(["goal"] + names + ["same verdict"]), row(["---"] * (len(names) + 2))]
     differ = False
     for goal in dict.fromkeys(goal for column in columns for goal in column):
@@ -861,6 +857,16 @@ def verdicts_command(args):
         differ = differ or not same
         lines.append(row([goal] + [f"{v} ({figure})" if figure else v for v, figure in cells]
                          + ["yes" if same else "**no**"]))
+    return lines, differ
+
+
+def verdicts_command(args):
+    """A row for each goal, a column for each file of measurements: its verdict and figure."""
+    columns = []
+    for path in args.measurements:
+        with open_measurements(path, "rt") as file:
+            columns.append({goal: (v, figure) for goal, v, figure in goal_summary(Figures(json.load(file)))})
+    lines, differ = verdict_table([os.path.basename(path) for path in args.measurements], columns)
     print("\n".join(lines))
     return 1 if differ else 0
 

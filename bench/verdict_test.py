@@ -30,6 +30,24 @@ CASES = [
     ([[0.58], [0.57], [0.59], [0.58]], 0.7, "yes"),
     ([[1.05]], 1.0, "no"),  # one process, one ratio: a spread of nothing
     ([[1.00]], 1.0, "yes"),
+    # The edges: the spread's top at the goal meets it, a hair past it does not; its bottom at the
+    # goal is within the spread, a hair past it is not.
+    ([[0.99], [1.00], [1.00]], 1.0, "yes"),
+    ([[0.99], [1.00], [1.001]], 1.0, "within the spread"),
+    ([[1.00], [1.00], [1.02]], 1.0, "within the spread"),
+    ([[1.001], [1.01], [1.02]], 1.0, "no"),
+]
+
+# Files of measurements side by side (report.py verdicts), each a column: goal -> (verdict,
+# figure); with the verdicts the table's last column gives, and whether the command fails.
+VERDICT_COLUMNS = [
+    ([{"a": ("yes", "0.9"), "b": ("no", "1.2")}, {"a": ("yes", "0.95"), "b": ("no", "1.1")}],
+     {"a": "yes", "b": "yes"}, False),
+    ([{"a": ("yes", "0.9"), "b": ("no", "1.2")}, {"a": ("yes", "0.9"), "b": ("within the spread", "1.0")}],
+     {"a": "yes", "b": "**no**"}, True),
+    # A goal one file lacks: not measured there, which is another verdict.
+    ([{"a": ("yes", "0.9"), "b": ("yes", "0.8")}, {"a": ("yes", "0.9")}], {"a": "yes", "b": "**no**"}, True),
+    ([{"a": ("yes", "0.9")}, {"b": ("yes", "0.8")}], {"a": "**no**", "b": "**no**"}, True),
 ]
 
 # "not slower": not met only where every process's median and the middle half of all the ratios
@@ -82,6 +100,15 @@ class Verdicts(unittest.TestCase):
         for per_process, expected in NOT_SLOWER:
             with self.subTest(per_process=per_process):
                 self.assertEqual(report.verdict(per_process, report.NOT_SLOWER, not_slower=True), expected)
+
+    def test_files_side_by_side(self):
+        for columns, same, differ in VERDICT_COLUMNS:
+            with self.subTest(columns=columns):
+                lines, differs = report.verdict_table([f"{i}.json" for i in range(len(columns))], columns)
+                rows = {cells[0]: cells[-1] for cells in
+                        ([c.strip() for c in line.strip("|").split("|")] for line in lines[2:])}
+                self.assertEqual(rows, same)
+                self.assertEqual(differs, differ)
 
     def test_builds_pooled_over_processes(self):
         upper, lower = "x86-64-v3", "x86-64-v2"
