@@ -1,12 +1,14 @@
 # Included by tests/CMakeLists.txt, in its scope: the tests of each build of the library at its level.
 
 # Each build of libstrkit.so, loaded on purpose (at-level.sh), through the unit tables with the
-# page-edge tests, the level's own blocks (which load no library), the heap strings (which the
-# valgrind workflow runs under memcheck) and the neighbouring writer (ThreadSanitizer, helgrind and
+# page-edge tests, the level's own blocks (which load no library), the program's buffers against an
+# inaccessible page, the heap strings (which the valgrind workflow runs under memcheck) and the
+# neighbouring writer (ThreadSanitizer, helgrind and
 # DRD): Library.Levels.<level>.<program>. A level that the CPU lacks is skipped, saying so.
 # Each program so run, as NAME:PROGRAM:LABEL, PROGRAM the target strkit_PROGRAM and LABEL one more
 # label, or none.
-set(level_tests heap_strings:heap_strings:valgrind neighbour_writer:neighbour_writer:threads)
+set(level_tests edge_buffers:edge_buffers_shared: heap_strings:heap_strings:valgrind
+    neighbour_writer:neighbour_writer:threads)
 if(STRKIT_HAVE_GTEST)
     add_executable(strkit_mystr_shared_test mystr_test.cpp)
     target_link_libraries(strkit_mystr_shared_test PRIVATE strkit_test_support strkit)

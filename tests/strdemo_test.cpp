@@ -212,24 +212,27 @@ TEST(Input, AFileIsLeftJustAfterTheSecondWord)
     EXPECT_EQ(r.status, 0);
 }
 
-// A read error that does not repeat: the peer of a socket sends "par" and resets the connection,
-// so one read fails (ECONNRESET) and the next see the end of input.
+// A read error that does not repeat: the peer of a socket sends what it has and resets the
+// connection, so one read fails (ECONNRESET) and the next see the end of input. Within the first
+// word, and after it, while the second is read.
 TEST(Errors, AReadErrorThatDoesNotRepeat)
 {
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-    // Closed with bytes of ours unread, the peer resets the connection.
-    ASSERT_EQ(write(pair[1], "par", 3), 3);
-    ASSERT_EQ(write(pair[0], "?", 1), 1);
-    close(pair[1]);
-    ProcessResult r = run_process(program(STRDEMO), "", [&] {
-        if (dup2(pair[0], 0) < 0)
-            _exit(126);
-    });
-    close(pair[0]);
-    EXPECT_EQ(r.out, dialogue("par", ""));
-    EXPECT_EQ(r.err, "strdemo: read error: Connection reset by peer\n");
-    EXPECT_EQ(r.status, 1);
+    for (const std::string sent : {"par", "par "}) {
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        // Closed with bytes of ours unread, the peer resets the connection.
+        ASSERT_EQ(write(pair[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        ASSERT_EQ(write(pair[0], "?", 1), 1);
+        close(pair[1]);
+        ProcessResult r = run_process(program(STRDEMO), "", [&] {
+            if (dup2(pair[0], 0) < 0)
+                _exit(126);
+        });
+        close(pair[0]);
+        EXPECT_EQ(r.out, dialogue("par", "")) << '"' << sent << '"';
+        EXPECT_EQ(r.err, "strdemo: read error: Connection reset by peer\n") << '"' << sent << '"';
+        EXPECT_EQ(r.status, 1) << '"' << sent << '"';
+    }
 }
 
 // A write error that does not repeat: standard output is a non-blocking pipe, full until after the
