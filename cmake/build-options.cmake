@@ -70,6 +70,12 @@ separate_arguments(flags UNIX_COMMAND "${CMAKE_C_FLAGS} ${CMAKE_C_FLAGS_${type}}
 ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
 include("${CMAKE_CURRENT_LIST_DIR}/instrumentation.cmake")
 strkit_instrumenting_flags("${flags}" instrumentation)
+# Split stacks make every function call libgcc's __morestack, which a library that needs the C
+# library alone cannot; the check link would fail on it.
+if("-fsplit-stack" IN_LIST flags)
+    message(FATAL_ERROR "strkit: the build's flags hold -fsplit-stack, whose code calls libgcc's "
+        "__morestack; the library links the C library alone, so leave -fsplit-stack out of CFLAGS and CXXFLAGS")
+endif()
 if(STRKIT_SANITIZE)
     list(PREPEND instrumentation -fsanitize=${STRKIT_SANITIZE})
 endif()

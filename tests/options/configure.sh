@@ -94,11 +94,21 @@ for case in "${refused[@]}"; do
 done
 
 # A flag that sets an instruction set's macro, which no -m option of a level's undoes, is refused by
-# name; the -m options themselves are undone (the ELF tests judge the code).
-if CXXFLAGS="-O2 -D__AVX2__" configure refused -DBUILD_TESTING=OFF; then
-    fail "CXXFLAGS=-D__AVX2__ configured"
-elif ! grep -q -- "change the instruction set of the baseline build .* -D__AVX2__" <(tr '\n' ' ' <"$work/refused.log" | tr -s ' '); then
-    fail "CXXFLAGS=-D__AVX2__ is refused without naming it: $(cat "$work/refused.log")"
+# name, with the words it takes and no other flag; the -m options themselves are undone (the build
+# judges the code).
+for flag in "-D__AVX2__" "-D __AVX2__"; do
+    if CXXFLAGS="-O2 $flag -g" configure refused -DBUILD_TESTING=OFF; then
+        fail "CXXFLAGS=$flag configured"
+    elif ! grep -q -- "change the instruction set of the baseline build .* in a way its options cannot undo: $flag (" \
+            <(tr '\n' ' ' <"$work/refused.log" | tr -s ' '); then
+        fail "CXXFLAGS=$flag is refused without naming it alone: $(cat "$work/refused.log")"
+    fi
+    rm -rf "$work/refused"
+done
+if CXXFLAGS="-O2 -fsplit-stack" configure refused -DBUILD_TESTING=OFF; then
+    fail "CXXFLAGS=-fsplit-stack configured"
+elif ! grep -q -- "hold -fsplit-stack, whose code calls libgcc's __morestack" <(tr '\n' ' ' <"$work/refused.log" | tr -s ' '); then
+    fail "CXXFLAGS=-fsplit-stack is refused without saying why: $(cat "$work/refused.log")"
 fi
 rm -rf "$work/refused"
 # Option values follow CMake's case rule for its constants: on, off and auto are ON, OFF and AUTO.
