@@ -33,13 +33,42 @@ for file in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
     fi
 done
 temporary=$(dirname "$tarball")/minimal-root.tmp
+log=$temporary.log
 rm -rf "$temporary" && mkdir -p "$temporary"
-if ! TMPDIR=$temporary "${namespace[@]}" mmdebstrap --quiet --variant=apt --format=tar --include="${packages// /,}" \
-        "${options[@]}" "$VERSION_CODENAME" "$tarball.part" "${sources[@]}"; then
+# Stopped (SIGTERM, SIGINT, SIGHUP), it stops mmdebstrap too and leaves nothing behind.
+child=
+stop() {
+    if [[ -n $child ]]; then
+        kill -TERM "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
+    rm -rf "$temporary" "$tarball.part" "$log"
+    echo "minimal-root.sh: stopped by SIG$1 before the root was made" >&2
+    exit $((128 + $(kill -l "$1")))
+}
+for signal in TERM INT HUP; do
+    # shellcheck disable=SC2064 # the signal's name, now
+    trap "stop $signal" "$signal"
+done
+TMPDIR=$temporary "${namespace[@]}" mmdebstrap --quiet --variant=apt --format=tar --include="${packages// /,}" \
+    "${options[@]}" "$VERSION_CODENAME" "$tarball.part" "${sources[@]}" 2>"$log" &
+child=$!
+status=0
+wait "$child" || status=$?
+child=
+if ((status != 0)); then
+    cat "$log" >&2
     rm -rf "$temporary" "$tarball.part"
-    echo "minimal-root.sh: mmdebstrap could not make the root (above): it needs the package mirror that" \
-        "this machine's apt sources name (${sources[*]}) to be reachable, $reuse" >&2
+    if grep -q 'No space left on device' "$log"; then
+        cause="the disk of $(dirname "$tarball") is full (above): free some space"
+    elif ((status > 128)); then
+        cause="mmdebstrap was stopped by SIG$(kill -l "$status"): run it again"
+    else
+        cause="it needs the package mirror that this machine's apt sources name (${sources[*]}) to be reachable"
+    fi
+    rm -f "$log"
+    echo "minimal-root.sh: mmdebstrap could not make the root: $cause, $reuse" >&2
     exit 1
 fi
-rm -rf "$temporary"
+rm -rf "$temporary" "$log"
 mv "$tarball.part" "$tarball"
