@@ -3,6 +3,7 @@
 # through and skips (77, naming the change) a checkout whose tracked files differ from the commit,
 # and a folder that is no checkout.
 set -euo pipefail
+command -v git >/dev/null || { echo "skipped: no git here (a package's build root, say)"; exit 77; }
 work=$1
 export GIT_CEILING_DIRECTORIES=$work # the folder that is no checkout may lie inside one
 rm -rf "$work" && mkdir -p "$work/repo" "$work/plain"
