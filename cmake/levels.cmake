@@ -66,7 +66,7 @@ endforeach()
 # writes an instruction: its bytes, " | ", then the instruction without its prefixes (lock, rep,
 # notrack, ...); CMake regular expressions, which have no \b: "( |$)" ends a mnemonic. Every build
 # of the library, the modules and the archive is held to them as it is made
-# (check-instructions.cmake), and tests/support/every_extension.s holds one instruction of each.
+# (check-instructions.cmake), and tests/support/every_extension.S holds one instruction of each.
 # tzcnt is no BMI1 instruction here: it is rep bsf, which a CPU without BMI1 runs as bsf, and
 # compilers emit it for any level where the operand is known not to be zero.
 set(STRKIT_EXTENSIONS)
