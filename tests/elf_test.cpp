@@ -247,9 +247,13 @@ TEST(Instructions, TheBuildsCheckFindsEveryExtensionAboveALevel)
 {
     for (std::size_t rank = 0; rank + 1 < std::size(levels_in_order); rank++) {
         const std::string level = levels_in_order[rank];
-        ProcessResult r = run_process({CMAKE_COMMAND, "-DFILE=" INSTRUCTION_FIXTURE, "-DLEVEL=" + level,
-                                       "-DRECORDS=" EXTENSION_RECORDS, "-DOBJDUMP=" OBJDUMP,
-                                       "-DREADELF=" READELF, "-DKEEP=ON", "-P", CHECK_INSTRUCTIONS});
+        auto define = [](const char *name, const std::string &value) {
+            return "-D" + (name + ("=" + value));
+        };
+        ProcessResult r =
+            run_process({CMAKE_COMMAND, define("FILE", INSTRUCTION_FIXTURE), define("LEVEL", level),
+                         define("RECORDS", EXTENSION_RECORDS), define("OBJDUMP", OBJDUMP),
+                         define("READELF", READELF), "-DKEEP=ON", "-P", CHECK_INSTRUCTIONS});
         EXPECT_NE(r.status, 0) << level << ": the check passed the fixture";
         // CMake folds a message's lines: one line of it again.
         std::string message = std::regex_replace(r.err, std::regex(R"(\s+)"), " ");
@@ -388,7 +392,8 @@ TEST_F(Hardening, CompiledWithStackProtectionAndControlFlowProtection)
 {
     std::string frames = disassembly(HARDENED_FRAMES, "main");
     EXPECT_TRUE(std::regex_search(frames, std::regex(R"((or|mov)q?\s+\$0x0,(0x[0-9a-f]+)?\(%rsp\))")))
-        << HARDENED_FRAMES << ": no stack-clash probe in a frame of 64 KiB:\n" << frames;
+        << HARDENED_FRAMES << ": no stack-clash probe in a frame of 64 KiB:\n"
+        << frames;
     for (const char *file : {HARDENED_FRAMES, STRDEMO, STRDEMO_OBJECTS, STRDEMO_TRACED, THREADDEMO}) {
         EXPECT_EQ(symbols(file, true).undefined.count("__stack_chk_fail"), 1u) << file;
         EXPECT_EQ(first_instruction(file, "main"), "endbr64") << file;

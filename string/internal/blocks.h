@@ -229,11 +229,13 @@ inline constexpr std::size_t widest_block = 16;
 #ifdef STRKIT_WIDEST_BLOCK
 #define STRKIT_TEXT(x) #x
 #define STRKIT_TEXT_OF(x) STRKIT_TEXT(x)
+#define STRKIT_RECORD_BLOCKS STRKIT_TEXT_OF(STRKIT_WIDEST_BLOCK) "-byte blocks"
 static_assert(widest_block == STRKIT_WIDEST_BLOCK,
-              "the level's record (cmake/levels.cmake) gives this build " STRKIT_TEXT_OF(STRKIT_WIDEST_BLOCK)
-              "-byte blocks, its compiler's target " STRKIT_TARGET_BLOCKS ": an option that reached the "
-              "compiler after the level's own (a compiler wrapper's -mavx2 or -march, say) changed the "
-              "level's instruction set; leave it out of the compiler that builds strkit");
+              "the level's record (cmake/levels.cmake) gives this build " STRKIT_RECORD_BLOCKS
+              ", its compiler's target " STRKIT_TARGET_BLOCKS ": an option that reached the compiler "
+              "after the level's own (a compiler wrapper's -mavx2 or -march, say) changed the level's "
+              "instruction set; leave it out of the compiler that builds strkit");
+#undef STRKIT_RECORD_BLOCKS
 #undef STRKIT_TEXT_OF
 #undef STRKIT_TEXT
 #endif
