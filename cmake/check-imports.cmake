@@ -5,12 +5,9 @@
 # libgcc_s; the loader, for __tls_get_addr). BUILDER_FLAGS: the builder's link flags, which the
 # message blames where one of them names a library it needs (-lm, say, after --no-as-needed).
 cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/tool-output.cmake")
 string(REPLACE "," ";" imports "${IMPORTS}")
-execute_process(COMMAND "${NM}" -D -P --undefined-only "${LIBRARY}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE symbols ERROR_VARIABLE error)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${NM} cannot read ${LIBRARY}: ${error}")
-endif()
+strkit_tool_output(symbols "${NM}" -D -P --undefined-only "${LIBRARY}")
 string(REGEX MATCHALL "[^\n]+" symbols "${symbols}")
 set(unexpected)
 foreach(line IN LISTS symbols)
@@ -24,11 +21,7 @@ foreach(line IN LISTS symbols)
         list(APPEND unexpected "${name}")
     endif()
 endforeach()
-execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE headers ERROR_VARIABLE error)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} cannot read ${LIBRARY}: ${error}")
-endif()
+strkit_tool_output(headers "${OBJDUMP}" -p "${LIBRARY}")
 string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
 list(TRANSFORM needed REPLACE "NEEDED +" "")
 list(REMOVE_ITEM needed libc.so.6)

@@ -7,6 +7,7 @@
 # pragma, a compiler wrapper), a build of the library runs on every CPU the loader gives it to. A
 # file that fails is removed, so that the next build makes it again, unless KEEP is on.
 cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/tool-output.cmake")
 include("${RECORDS}")
 if(LEVEL STREQUAL "")
     set(LEVEL baseline)
@@ -16,11 +17,7 @@ if(rank LESS 0)
     message(FATAL_ERROR "check-instructions: ${LEVEL} is no level (${STRKIT_LEVELS_IN_ORDER})")
 endif()
 
-execute_process(COMMAND "${OBJDUMP}" -d --insn-width=16 "${FILE}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE code ERROR_VARIABLE error)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} cannot read ${FILE}: ${error}")
-endif()
+strkit_tool_output(code "${OBJDUMP}" -d --insn-width=16 "${FILE}")
 # One list item for each instruction, "BYTES | MNEMONIC OPERANDS", without prefixes. (A ';' or a
 # bracket would cut or join CMake's list items; AT&T syntax has none outside symbols' names.)
 string(REGEX REPLACE "[][;]" "_" code "${code}")
@@ -56,11 +53,7 @@ foreach(index IN LISTS STRKIT_EXTENSIONS)
     endif()
 endforeach()
 
-execute_process(COMMAND "${READELF}" -n "${FILE}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE notes ERROR_VARIABLE error)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${READELF} cannot read ${FILE}: ${error}")
-endif()
+strkit_tool_output(notes "${READELF}" -n "${FILE}")
 string(REGEX MATCHALL "x86 ISA needed: [^\n]*" needed "${notes}")
 foreach(note IN LISTS needed)
     string(REGEX REPLACE "^x86 ISA needed: " "" note "${note}")

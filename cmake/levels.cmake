@@ -8,9 +8,9 @@ set(STRKIT_MODULE_LEVEL "" CACHE STRING
 
 # One record for each level the loader searches glibc-hwcaps/ for, and the baseline: its name (the
 # loader's, and -march's), the instruction extensions it adds to the level below (as the compilers'
-# -m options name them) and the CPU flags that make it (as /proc/cpuinfo names them, which the level
-# tests' runner holds the loader to), the widest block its build uses (blocks.h takes it from the compiler's
-# target macros, checked against this), an instruction that its build's code holds and no lower
+# -m options name them) and the CPU flags that make it (as /proc/cpuinfo names them, which the
+# level tests' runner holds the loader to), the widest block its build uses (blocks.h takes it
+# from the compiler's target macros, checked against this), an instruction that its build's code holds and no lower
 # level's does (as objdump writes it, an ECMAScript regular expression), the hardware
 # capabilities masked so that the C library's own string functions keep to the level too (the
 # benchmark's peers), the widest of the C library's code the level allows them, as
@@ -105,7 +105,8 @@ strkit_extension(beyond "an extension of no level"
 # The records above as check-instructions.cmake reads them: the levels in order, the baseline first,
 # and the extensions with each one's level.
 set(records "# Written from cmake/levels.cmake when configuring.\n")
-string(APPEND records "set(STRKIT_LEVELS_IN_ORDER baseline ${STRKIT_KNOWN_LEVELS} beyond)\n")
+set(STRKIT_LEVELS_IN_ORDER baseline ${STRKIT_KNOWN_LEVELS} beyond)
+string(APPEND records "set(STRKIT_LEVELS_IN_ORDER ${STRKIT_LEVELS_IN_ORDER})\n")
 string(APPEND records "set(STRKIT_EXTENSIONS ${STRKIT_EXTENSIONS})\n")
 foreach(index IN LISTS STRKIT_EXTENSIONS)
     string(APPEND records "set(STRKIT_EXTENSION_${index}_LEVEL ${STRKIT_EXTENSION_${index}_LEVEL})\n"
@@ -135,6 +136,13 @@ endif()
 set(STRKIT_LEVELS baseline ${STRKIT_HWCAPS_LEVELS})
 
 # A level as the builds name it: "baseline" for the empty one, as STRKIT_MODULE_LEVEL may be.
+function(strkit_level_name level out)
+    if(level STREQUAL "")
+        set(level baseline)
+    endif()
+    set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
 # The command that runs a program with the build of LEVEL (one of STRKIT_LEVELS, or "" for the
 # baseline) that the loader takes, held to the CPU's flags: tests/support/at-level.sh.
 function(strkit_at_level level out)
@@ -145,13 +153,6 @@ function(strkit_at_level level out)
     endif()
     list(JOIN flags "," flags)
     set(${out} sh "${PROJECT_SOURCE_DIR}/tests/support/at-level.sh" ${level} ${flags} PARENT_SCOPE)
-endfunction()
-
-function(strkit_level_name level out)
-    if(level STREQUAL "")
-        set(level baseline)
-    endif()
-    set(${out} ${level} PARENT_SCOPE)
 endfunction()
 
 # The instruction set of a level's code: its -march, then -mno- for every extension above the level

@@ -4,6 +4,7 @@
 # name, included and excluded, each field from the preset or the first it inherits that sets it),
 # as ctest itself selects with those as its options. Reading no workflow, no test step or no test
 # is a failure too.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/tool-output.cmake")
 file(READ "${PRESETS}" presets)
 
 # The value at KEYS (a list: filter;include;label) of the test preset NAME, or of what it inherits.
@@ -70,11 +71,7 @@ endif()
 
 # The names of the tests of BUILD that ctest selects with ARGN (its own filter options) into OUT.
 function(selected out)
-    execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" -N ${ARGN}
-        RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "workflows.cmake: ctest -N ${ARGN} in ${BUILD} failed: ${error}")
-    endif()
+    strkit_tool_output(listing "${CTEST}" --test-dir "${BUILD}" -N ${ARGN})
     string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" tests "${listing}")
     list(TRANSFORM tests REPLACE "^Test +#[0-9]+: " "")
     set(${out} ${tests} PARENT_SCOPE)
